@@ -1,0 +1,34 @@
+#pragma once
+
+#include "CommonDialog.h"
+#include "KeyLocks.h"
+#include "MessageBoxes.h"
+#include "SystemClock.h"
+
+#include <functional>
+#include <memory>
+
+// The platform services the windows use. The program runs on the toolkit's own
+// implementations; tests hand in scripted ones.
+struct Platform {
+    MessageBoxes *messageBoxes = nullptr;
+    FileDialogRunner *fileDialog = nullptr;
+    SystemClock *clock = nullptr;
+    KeyLocks *keyLocks = nullptr;
+    std::function<void()> endProgram; // ends the program at once, no window closing
+};
+
+// Owns the toolkit implementations for the running program.
+class QtPlatform {
+public:
+    QtPlatform();
+    ~QtPlatform();
+    Platform &services() { return m_services; }
+
+private:
+    std::unique_ptr<QtMessageBoxes> m_messageBoxes;
+    std::unique_ptr<QtFileDialogRunner> m_fileDialog;
+    std::unique_ptr<QtSystemClock> m_clock;
+    std::unique_ptr<XkbKeyLocks> m_keyLocks;
+    Platform m_services;
+};

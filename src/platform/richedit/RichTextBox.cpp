@@ -1,0 +1,465 @@
+#include "RichTextBox.h"
+
+#include "DocumentFile.h"
+#include "LocaleText.h"
+#include "PlainText.h"
+#include "Units.h"
+#include "rtf/Rtf.h"
+
+#include <QImage>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QUrl>
+#include <cmath>
+
+namespace {
+
+const QString defaultFamily = QStringLiteral("Times New Roman");
+constexpr double defaultPointSize = 9.75;
+
+// Calls visit(format) for every run of characters in [start, end).
+template <typename Visit>
+void forEachFragment(const QTextDocument *document, int start, int end, Visit visit)
+{
+    for (QTextBlock block = document->findBlock(start); block.isValid() && block.position() < end;
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int from = fragment.position();
+            const int to = from + fragment.length();
+            if (to <= start)
+                continue;
+            if (from >= end)
+                break;
+            if (!visit(fragment.charFormat()))
+                return;
+        }
+    }
+}
+
+QString familyOf(const QTextCharFormat &format, const QFont &fallback)
+{
+    const QStringList families = format.fontFamilies().toStringList();
+    if (!families.isEmpty() && !families.constFirst().isEmpty())
+        return families.constFirst();
+    return fallback.family();
+}
+
+double pointSizeOf(const QTextCharFormat &format, const QFont &fallback)
+{
+    return format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize()
+                                                          : fallback.pointSizeF();
+}
+
+QTextCharFormat formatWith(QTextFormat::Property property, const QVariant &value)
+{
+    QTextCharFormat format;
+    format.setProperty(property, value);
+    return format;
+}
+
+int alignmentCode(Qt::Alignment alignment)
+{
+    const auto horizontal = alignment & Qt::AlignHorizontal_Mask;
+    if (horizontal & Qt::AlignHCenter)
+        return RichTextBox::AlignCenterCode;
+    if (horizontal & Qt::AlignRight)
+        return RichTextBox::AlignRightCode;
+    if (horizontal & Qt::AlignJustify)
+        return RichTextBox::AlignJustifyCode;
+    return RichTextBox::AlignLeftCode;
+}
+
+int twipsFromPixels(double pixels)
+{
+    return int(std::lround(units::pixelsToTwipsX(pixels)));
+}
+
+} // namespace
+
+RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
+{
+    setObjectName(QStringLiteral("rtbDocumento"));
+    setAccessibleName(QStringLiteral("Document"));
+    QFont font(defaultFamily);
+    font.setPointSizeF(defaultPointSize);
+    document()->setDefaultFont(font);
+    setTabChangesFocus(false);
+    setAcceptRichText(true);
+}
+
+template <typename Value, typename Read>
+std::optional<Value> RichTextBox::uniformCharValue(Read read) const
+{
+    const QTextCursor cursor = textCursor();
+    const QFont fallback = document()->defaultFont();
+    if (!cursor.hasSelection())
+        return read(currentCharFormat(), fallback);
+
+    std::optional<Value> result;
+    bool mixed = false;
+    forEachFragment(document(), cursor.selectionStart(), cursor.selectionEnd(),
+                    [&](const QTextCharFormat &format) {
+                        const Value value = read(format, fallback);
+                        if (result && *result != value) {
+                            mixed = true;
+                            return false;
+                        }
+                        result = value;
+                        return true;
+                    });
+    if (mixed)
+        return std::nullopt;
+    if (!result) // only paragraph breaks selected
+        return read(cursor.charFormat(), fallback);
+    return result;
+}
+
+template <typename Value, typename Read>
+std::optional<Value> RichTextBox::uniformBlockValue(Read read) const
+{
+    const QTextCursor cursor = textCursor();
+    QTextBlock block = document()->findBlock(cursor.selectionStart());
+    const QTextBlock last = document()->findBlock(cursor.selectionEnd());
+    const Value first = read(block.blockFormat());
+    while (block.isValid() && block != last) {
+        block = block.next();
+        if (block.isValid() && read(block.blockFormat()) != first)
+            return std::nullopt;
+    }
+    return first;
+}
+
+void RichTextBox::mergeSelectionFormat(const QTextCharFormat &format)
+{
+    mergeCurrentCharFormat(format);
+}
+
+std::optional<QString> RichTextBox::SelFontName() const
+{
+    return uniformCharValue<QString>(familyOf);
+}
+
+void RichTextBox::setSelFontName(const QString &family)
+{
+    QTextCharFormat format;
+    format.setFontFamilies(QStringList{family});
+    mergeSelectionFormat(format);
+}
+
+std::optional<double> RichTextBox::SelFontSize() const
+{
+    return uniformCharValue<double>(pointSizeOf);
+}
+
+bool RichTextBox::setSelFontSize(double points)
+{
+    if (!std::isfinite(points) || points <= 0.0 || points > MaxFontSize)
+        return false;
+    mergeSelectionFormat(formatWith(QTextFormat::FontPointSize, points));
+    return true;
+}
+
+bool RichTextBox::setSelFontSize(const QString &text)
+{
+    const auto points = localetext::textToNumber(text);
+    return points && setSelFontSize(*points);
+}
+
+std::optional<bool> RichTextBox::SelBold() const
+{
+    return uniformCharValue<bool>(
+        [](const QTextCharFormat &f, const QFont &) { return f.fontWeight() > QFont::Medium; });
+}
+
+void RichTextBox::setSelBold(bool on)
+{
+    mergeSelectionFormat(formatWith(QTextFormat::FontWeight, on ? QFont::Bold : QFont::Normal));
+}
+
+std::optional<bool> RichTextBox::SelItalic() const
+{
+    return uniformCharValue<bool>(
+        [](const QTextCharFormat &f, const QFont &) { return f.fontItalic(); });
+}
+
+void RichTextBox::setSelItalic(bool on)
+{
+    mergeSelectionFormat(formatWith(QTextFormat::FontItalic, on));
+}
+
+std::optional<bool> RichTextBox::SelUnderline() const
+{
+    return uniformCharValue<bool>(
+        [](const QTextCharFormat &f, const QFont &) { return f.fontUnderline(); });
+}
+
+void RichTextBox::setSelUnderline(bool on)
+{
+    QTextCharFormat format;
+    format.setFontUnderline(on);
+    mergeSelectionFormat(format);
+}
+
+std::optional<bool> RichTextBox::SelStrikeThru() const
+{
+    return uniformCharValue<bool>(
+        [](const QTextCharFormat &f, const QFont &) { return f.fontStrikeOut(); });
+}
+
+void RichTextBox::setSelStrikeThru(bool on)
+{
+    mergeSelectionFormat(formatWith(QTextFormat::FontStrikeOut, on));
+}
+
+QColor RichTextBox::colorFromBgr(quint32 bgr)
+{
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+
+quint32 RichTextBox::bgrFromColor(const QColor &color)
+{
+    return quint32(color.red()) | (quint32(color.green()) << 8) | (quint32(color.blue()) << 16);
+}
+
+std::optional<quint32> RichTextBox::SelColor() const
+{
+    return uniformCharValue<quint32>([](const QTextCharFormat &f, const QFont &) {
+        return f.hasProperty(QTextFormat::ForegroundBrush) ? bgrFromColor(f.foreground().color())
+                                                           : quint32(0);
+    });
+}
+
+void RichTextBox::setSelColor(quint32 bgr)
+{
+    QTextCharFormat format;
+    format.setForeground(colorFromBgr(bgr & 0x00FFFFFF));
+    mergeSelectionFormat(format);
+}
+
+std::optional<int> RichTextBox::SelAlignment() const
+{
+    return uniformBlockValue<int>(
+        [](const QTextBlockFormat &f) { return alignmentCode(f.alignment()); });
+}
+
+bool RichTextBox::setSelAlignment(int code)
+{
+    Qt::Alignment alignment;
+    switch (code) {
+    case AlignLeftCode:
+        alignment = Qt::AlignLeft;
+        break;
+    case AlignRightCode:
+        alignment = Qt::AlignRight;
+        break;
+    case AlignCenterCode:
+        alignment = Qt::AlignHCenter;
+        break;
+    case AlignJustifyCode:
+        alignment = Qt::AlignJustify;
+        break;
+    default:
+        return false;
+    }
+    QTextBlockFormat format;
+    format.setAlignment(alignment);
+    textCursor().mergeBlockFormat(format);
+    return true;
+}
+
+std::optional<int> RichTextBox::SelIndent() const
+{
+    return uniformBlockValue<int>(
+        [](const QTextBlockFormat &f) { return twipsFromPixels(f.leftMargin()); });
+}
+
+namespace {
+// Indents are kept as whole twips, between 0 and the widest page: text is never moved
+// left of the edit area.
+std::optional<double> indentPixels(double twips)
+{
+    if (!std::isfinite(twips))
+        return std::nullopt;
+    const double whole = std::clamp(std::round(twips), 0.0, RichTextBox::MaxIndentTwips);
+    return units::twipsToPixelsX(whole);
+}
+} // namespace
+
+bool RichTextBox::setSelIndent(double twips)
+{
+    const auto pixels = indentPixels(twips);
+    if (!pixels)
+        return false;
+    QTextBlockFormat format;
+    format.setLeftMargin(*pixels);
+    textCursor().mergeBlockFormat(format);
+    return true;
+}
+
+std::optional<int> RichTextBox::SelRightIndent() const
+{
+    return uniformBlockValue<int>(
+        [](const QTextBlockFormat &f) { return twipsFromPixels(f.rightMargin()); });
+}
+
+bool RichTextBox::setSelRightIndent(double twips)
+{
+    const auto pixels = indentPixels(twips);
+    if (!pixels)
+        return false;
+    QTextBlockFormat format;
+    format.setRightMargin(*pixels);
+    textCursor().mergeBlockFormat(format);
+    return true;
+}
+
+void RichTextBox::setRightMargin(int twips)
+{
+    m_rightMarginTwips = twips;
+    if (twips <= 0) {
+        setLineWrapMode(QTextEdit::WidgetWidth);
+        return;
+    }
+    // Lines wrap this far from the left edge of the text, whatever the window's width.
+    const double margin = document()->documentMargin();
+    setLineWrapMode(QTextEdit::FixedPixelWidth);
+    setLineWrapColumnOrWidth(int(std::lround(units::twipsToPixelsX(twips) + 2 * margin)));
+}
+
+QString RichTextBox::SelText() const
+{
+    return plaintext::fromDocumentText(textCursor().selectedText());
+}
+
+void RichTextBox::setSelText(const QString &text)
+{
+    QTextCursor cursor = textCursor();
+    cursor.insertText(text);
+    setTextCursor(cursor);
+}
+
+int RichTextBox::Find(const QString &text, std::optional<int> start, std::optional<int> end,
+                      int options)
+{
+    if (text.isEmpty())
+        return -1;
+    const int length = document()->characterCount() - 1;
+    const QTextCursor current = textCursor();
+    int from = 0;
+    int to = length;
+    if (start || end) {
+        from = start.value_or(0);
+        to = end.value_or(length);
+        if (to < 0)
+            to = length;
+    } else if (current.hasSelection()) {
+        from = current.selectionStart();
+        to = current.selectionEnd();
+    }
+    from = std::clamp(from, 0, length);
+    to = std::clamp(to, from, length);
+
+    QTextDocument::FindFlags flags;
+    if (options & FindWholeWord)
+        flags |= QTextDocument::FindWholeWords;
+    if (options & FindMatchCase)
+        flags |= QTextDocument::FindCaseSensitively;
+
+    const QTextCursor found = document()->find(text, from, flags);
+    if (found.isNull() || found.selectionEnd() > to)
+        return -1;
+    setTextCursor(found);
+    return found.selectionStart();
+}
+
+QString RichTextBox::Text() const
+{
+    return toPlainText();
+}
+
+bool RichTextBox::setFileName(const QString &path, QString *error)
+{
+    QByteArray data;
+    if (!documentfile::read(path, data, error))
+        return false;
+
+    auto *loaded = new QTextDocument(this);
+    loaded->setDefaultFont(document()->defaultFont());
+    loaded->setUndoRedoEnabled(false);
+    if (rtf::isRtf(data)) {
+        const rtf::ReadResult result = rtf::read(data, *loaded);
+        if (!result.ok) {
+            delete loaded;
+            if (error)
+                *error = result.error;
+            return false;
+        }
+    } else {
+        loaded->setPlainText(plaintext::decode(data));
+    }
+    loaded->setUndoRedoEnabled(true);
+
+    setDocument(loaded); // the previous document, a child of this editor, is deleted
+    setRightMargin(m_rightMarginTwips);
+    moveCursor(QTextCursor::Start);
+    m_fileName = path;
+    return true;
+}
+
+bool RichTextBox::SaveFile(const QString &path, FileType type, QString *error) const
+{
+    const QByteArray data = type == FileType::RichText
+                                ? rtf::write(*document())
+                                : plaintext::encode(plaintext::fromDocumentText(Text()));
+    return documentfile::write(path, data, error);
+}
+
+void RichTextBox::setWidthTwips(double twips)
+{
+    resize(units::twipsToPixelsXRounded(twips), height());
+}
+
+void RichTextBox::setHeightTwips(double twips)
+{
+    resize(width(), units::twipsToPixelsYRounded(twips));
+}
+
+void RichTextBox::keyPressEvent(QKeyEvent *event)
+{
+    emit KeyDown();
+    QTextEdit::keyPressEvent(event);
+}
+
+void RichTextBox::mousePressEvent(QMouseEvent *event)
+{
+    emit MouseDown();
+    QTextEdit::mousePressEvent(event);
+}
+
+bool RichTextBox::canInsertFromMimeData(const QMimeData *source) const
+{
+    return source->hasImage() || QTextEdit::canInsertFromMimeData(source);
+}
+
+void RichTextBox::insertFromMimeData(const QMimeData *source)
+{
+    if (source->hasImage() && !source->hasText()) {
+        const QImage image = qvariant_cast<QImage>(source->imageData());
+        if (!image.isNull()) {
+            static int pictureCount = 0;
+            const QUrl name(QStringLiteral("tinora-picture:%1").arg(++pictureCount));
+            document()->addResource(QTextDocument::ImageResource, name, image);
+            QTextImageFormat format;
+            format.setName(name.toString());
+            format.setWidth(image.width());
+            format.setHeight(image.height());
+            textCursor().insertImage(format);
+            return;
+        }
+    }
+    QTextEdit::insertFromMimeData(source);
+}

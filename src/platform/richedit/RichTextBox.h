@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QTextEdit>
+#include <optional>
+
+class QTextCharFormat;
+
+// The rich-text editor control. It offers the selection's character and paragraph
+// formats in the program's units (points, twips, &H00BBGGRR& colours, alignment codes),
+// searching, and loading and saving files. A selection property read on a selection
+// that mixes values gives no value; written on an empty selection it formats what is
+// typed next. Character positions count a paragraph break as one character.
+class RichTextBox : public QTextEdit {
+    Q_OBJECT
+
+public:
+    enum class FileType { RichText = 0, PlainText = 1 };
+    enum FindOptions { FindWholeWord = 2, FindMatchCase = 4 };
+
+    // Alignment codes of SelAlignment.
+    static constexpr int AlignLeftCode = 0;
+    static constexpr int AlignRightCode = 1;
+    static constexpr int AlignCenterCode = 2;
+    static constexpr int AlignJustifyCode = 3; // read from files; never offered by a command
+
+    static constexpr double MaxFontSize = 1638.0;
+    static constexpr double MaxIndentTwips = 31680.0; // 22 inches
+
+    explicit RichTextBox(QWidget *parent = nullptr);
+
+    std::optional<QString> SelFontName() const;
+    void setSelFontName(const QString &family);
+    std::optional<double> SelFontSize() const;
+    bool setSelFontSize(double points);
+    bool setSelFontSize(const QString &text); // converted under the user's locale
+    std::optional<bool> SelBold() const;
+    void setSelBold(bool on);
+    std::optional<bool> SelItalic() const;
+    void setSelItalic(bool on);
+    std::optional<bool> SelUnderline() const;
+    void setSelUnderline(bool on);
+    std::optional<bool> SelStrikeThru() const;
+    void setSelStrikeThru(bool on);
+    std::optional<quint32> SelColor() const; // &H00BBGGRR&
+    void setSelColor(quint32 bgr);
+
+    std::optional<int> SelAlignment() const;
+    bool setSelAlignment(int code);
+    std::optional<int> SelIndent() const; // twips
+    bool setSelIndent(double twips);
+    std::optional<int> SelRightIndent() const; // twips
+    bool setSelRightIndent(double twips);
+
+    int RightMargin() const { return m_rightMarginTwips; }
+    void setRightMargin(int twips);
+
+    QString SelText() const;
+    void setSelText(const QString &text);
+
+    // Returns the 0-based index of the match and selects it, or -1. Without start and
+    // end it searches the selection, or the whole text when nothing is selected.
+    int Find(const QString &text, std::optional<int> start = std::nullopt,
+             std::optional<int> end = std::nullopt, int options = 0);
+
+    QString Text() const;
+
+    QString FileName() const { return m_fileName; }
+    // Loads the file: rich text when its content is Rich Text Format, plain text otherwise.
+    bool setFileName(const QString &path, QString *error = nullptr);
+    bool SaveFile(const QString &path, FileType type, QString *error = nullptr) const;
+
+    void setWidthTwips(double twips);
+    void setHeightTwips(double twips);
+
+    static QColor colorFromBgr(quint32 bgr);
+    static quint32 bgrFromColor(const QColor &color);
+
+signals:
+    // Raised before the editor handles the key or the click.
+    void KeyDown();
+    void MouseDown();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    template <typename Value, typename Read>
+    std::optional<Value> uniformCharValue(Read read) const;
+    template <typename Value, typename Read> std::optional<Value> uniformBlockValue(Read read) const;
+    void mergeSelectionFormat(const QTextCharFormat &format);
+
+    int m_rightMarginTwips = 0;
+    QString m_fileName;
+};

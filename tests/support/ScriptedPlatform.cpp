@@ -1,0 +1,56 @@
+#include "ScriptedPlatform.h"
+
+namespace {
+MessageAnswer defaultAnswer(const MessageBoxRequest &request)
+{
+    switch (request.buttons) {
+    case MessageButtons::Ok:
+        return MessageAnswer::Ok;
+    case MessageButtons::OkCancel:
+        return request.defaultButton == 1 ? MessageAnswer::Cancel : MessageAnswer::Ok;
+    case MessageButtons::YesNoCancel:
+        return request.defaultButton == 1   ? MessageAnswer::No
+               : request.defaultButton == 2 ? MessageAnswer::Cancel
+                                            : MessageAnswer::Yes;
+    }
+    return MessageAnswer::Ok;
+}
+} // namespace
+
+MessageAnswer ScriptedMessageBoxes::show(const MessageBoxRequest &request)
+{
+    shown.append(request);
+    if (whileShown)
+        whileShown();
+    return answers.isEmpty() ? defaultAnswer(request) : answers.dequeue();
+}
+
+FileDialogResult ScriptedFileDialog::run(const FileDialogRequest &request)
+{
+    requests.append(request);
+    if (results.isEmpty())
+        return {false, QString(), request.filterIndex};
+    FileDialogResult result = results.dequeue();
+    if (result.filterIndex <= 0)
+        result.filterIndex = request.filterIndex;
+    return result;
+}
+
+void ScriptedFileDialog::queueAccept(const QString &path, int filterIndex)
+{
+    results.enqueue({true, path, filterIndex});
+}
+
+void ScriptedFileDialog::queueCancel(int filterIndex)
+{
+    results.enqueue({false, QString(), filterIndex});
+}
+
+ScriptedPlatform::ScriptedPlatform()
+{
+    services.messageBoxes = &messageBoxes;
+    services.fileDialog = &fileDialog;
+    services.clock = &clock;
+    services.keyLocks = &keyLocks;
+    services.endProgram = [this] { ++endProgramCalls; };
+}

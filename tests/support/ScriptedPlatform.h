@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Platform.h"
+
+#include <QList>
+#include <QQueue>
+#include <functional>
+
+// Scripted stand-ins for the platform services: answers are queued in advance and
+// every call is recorded, so a test can drive a command and check what it asked.
+
+class ScriptedMessageBoxes : public MessageBoxes {
+public:
+    MessageAnswer show(const MessageBoxRequest &request) override;
+
+    QQueue<MessageAnswer> answers;      // empty: the default button's answer
+    QList<MessageBoxRequest> shown;     // every box, in order
+    std::function<void()> whileShown;   // runs while a box is "open", if set
+};
+
+class ScriptedFileDialog : public FileDialogRunner {
+public:
+    FileDialogResult run(const FileDialogRequest &request) override;
+
+    // Accept with this path and type position.
+    void queueAccept(const QString &path, int filterIndex);
+    // Cancel, leaving the type position as it was (or at the one given).
+    void queueCancel(int filterIndex = 0);
+
+    QQueue<FileDialogResult> results; // empty: cancel
+    QList<FileDialogRequest> requests;
+};
+
+class ScriptedClock : public SystemClock {
+public:
+    QTime currentTime() const override { return time; }
+    QDate currentDate() const override { return date; }
+    QTime time{12, 0, 0};
+    QDate date{2026, 12, 16};
+};
+
+class ScriptedKeyLocks : public KeyLocks {
+public:
+    std::optional<bool> capsLock() const override { return caps; }
+    std::optional<bool> numLock() const override { return num; }
+    std::optional<bool> caps;
+    std::optional<bool> num;
+};
+
+// All stand-ins together, ready to hand to the windows.
+struct ScriptedPlatform {
+    ScriptedPlatform();
+    ScriptedMessageBoxes messageBoxes;
+    ScriptedFileDialog fileDialog;
+    ScriptedClock clock;
+    ScriptedKeyLocks keyLocks;
+    int endProgramCalls = 0;
+    Platform services;
+};
