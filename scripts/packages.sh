@@ -1,0 +1,28 @@
+# Debian packages the build, the program and the tests need; sourced by run.sh and test.sh.
+
+build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libx11-dev)
+runtime_packages=(fonts-liberation fonts-dejavu-core tango-icon-theme)
+test_packages=(xvfb xauth xdotool xclip imagemagick dbus python3-dbusmock
+               libreoffice-writer-nogui pandoc)
+
+# Installs the packages that are not installed yet (apt-get update only when needed).
+install_missing() {
+    local missing=()
+    local package
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$package")
+        fi
+    done
+    if [ ${#missing[@]} -eq 0 ]; then
+        return 0
+    fi
+    echo "Installing: ${missing[*]}"
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo=(sudo)
+    fi
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}"
+}

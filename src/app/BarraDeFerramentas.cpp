@@ -1,0 +1,79 @@
+#include "BarraDeFerramentas.h"
+
+#include "Icones.h"
+#include "Units.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+
+const BarraDeFerramentas::Position BarraDeFerramentas::layout[positions] = {
+    {1, 1, "New"},      {2, 2, "Open"},        {3, 3, "Save"},         {4, 0, nullptr},
+    {5, 4, "Print"},    {6, 17, "Find"},       {7, 0, nullptr},        {8, 5, "Cut"},
+    {9, 6, "Copy"},     {10, 7, "Paste"},      {11, 0, nullptr},       {12, 8, "Bold"},
+    {13, 9, "Italic"},  {14, 10, "Underline"}, {15, 11, "Scratched out"}, {16, 0, nullptr},
+    {17, 0, nullptr},   {18, 0, nullptr},      {19, 0, nullptr},       {20, 0, nullptr},
+    {21, 0, nullptr},   {22, 0, nullptr},      {23, 13, "Left"},       {24, 14, "Center"},
+    {25, 15, "Right"}};
+
+namespace {
+constexpr int firstGapSeparator = 16;
+constexpr int lastGapSeparator = 22;
+constexpr int sizeBoxWidthTwips = 780;
+constexpr int sizeBoxHeightTwips = 315;
+} // namespace
+
+BarraDeFerramentas::BarraDeFerramentas(const Icones &pictures, QWidget *parent)
+    : QToolBar(parent)
+{
+    setObjectName(QStringLiteral("BarraDeFerramentas"));
+    setWindowTitle(QStringLiteral("Tool Bar"));
+    setAccessibleName(QStringLiteral("Tool Bar"));
+    setMovable(false);
+    setFloatable(false);
+    setIconSize(QSize(16, 16));
+    setToolButtonStyle(Qt::ToolButtonIconOnly);
+
+    m_sizeBox = new QComboBox;
+    m_sizeBox->setObjectName(QStringLiteral("cboTamanhoDaFonte"));
+    m_sizeBox->setEditable(true);
+    m_sizeBox->setInsertPolicy(QComboBox::NoInsert);
+    m_sizeBox->setToolTip(QStringLiteral("Font"));
+    m_sizeBox->setAccessibleName(QStringLiteral("Font"));
+    m_sizeBox->setMaxVisibleItems(12);
+    m_sizeBox->setFixedSize(units::twipsToPixelsXRounded(sizeBoxWidthTwips),
+                            std::max(units::twipsToPixelsYRounded(sizeBoxHeightTwips),
+                                     m_sizeBox->sizeHint().height()));
+
+    for (const Position &position : layout) {
+        QAction *action = nullptr;
+        if (position.picture == 0) {
+            action = addSeparator();
+            // The seven separators in a row only make the gap the size box lies over.
+            if (position.index >= firstGapSeparator && position.index <= lastGapSeparator)
+                action->setVisible(false);
+        } else {
+            action = addAction(pictures.picture(position.picture),
+                               QString::fromLatin1(position.toolTip));
+            action->setToolTip(QString::fromLatin1(position.toolTip));
+            action->setCheckable(false);
+            connect(action, &QAction::triggered, this,
+                    [this, index = position.index] { emit ButtonClick(index); });
+        }
+        action->setProperty("Index", position.index);
+        m_positions.append(action);
+        if (position.index == lastGapSeparator) {
+            auto *gap = new QWidget;
+            auto *box = new QHBoxLayout(gap);
+            box->setContentsMargins(4, 0, 4, 0);
+            box->addWidget(m_sizeBox);
+            addWidget(gap);
+        }
+    }
+}
+
+QAction *BarraDeFerramentas::button(int index) const
+{
+    return index >= 1 && index <= m_positions.size() ? m_positions.at(index - 1) : nullptr;
+}

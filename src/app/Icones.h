@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QIcon>
+#include <QList>
+
+// The image list of toolbar pictures: seventeen 16 x 16 pictures, numbered from 1.
+// They come from the icon theme by their standard names; a name the theme lacks is
+// drawn by the program itself.
+class Icones {
+public:
+    static constexpr int count = 17;
+
+    Icones();
+    QIcon picture(int number) const; // 1-based
+    static QString themeName(int number);
+
+    // Chooses a bundled theme when the desktop names none.
+    static void chooseFallbackTheme();
+
+private:
+    QList<QIcon> m_pictures;
+};
