@@ -6,15 +6,18 @@
 #include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 const BarraDeFerramentas::Position BarraDeFerramentas::layout[positions] = {
-    {1, 1, "New"},      {2, 2, "Open"},        {3, 3, "Save"},         {4, 0, nullptr},
-    {5, 4, "Print"},    {6, 17, "Find"},       {7, 0, nullptr},        {8, 5, "Cut"},
-    {9, 6, "Copy"},     {10, 7, "Paste"},      {11, 0, nullptr},       {12, 8, "Bold"},
-    {13, 9, "Italic"},  {14, 10, "Underline"}, {15, 11, "Scratched out"}, {16, 0, nullptr},
-    {17, 0, nullptr},   {18, 0, nullptr},      {19, 0, nullptr},       {20, 0, nullptr},
-    {21, 0, nullptr},   {22, 0, nullptr},      {23, 13, "Left"},       {24, 14, "Center"},
+    {1, 1, "New"},     {2, 2, "Open"},        {3, 3, "Save"},
+    {4, 0, nullptr},   {5, 4, "Print"},       {6, 17, "Find"},
+    {7, 0, nullptr},   {8, 5, "Cut"},         {9, 6, "Copy"},
+    {10, 7, "Paste"},  {11, 0, nullptr},      {12, 8, "Bold"},
+    {13, 9, "Italic"}, {14, 10, "Underline"}, {15, 11, "Scratched out"},
+    {16, 0, nullptr},  {17, 0, nullptr},      {18, 0, nullptr},
+    {19, 0, nullptr},  {20, 0, nullptr},      {21, 0, nullptr},
+    {22, 0, nullptr},  {23, 13, "Left"},      {24, 14, "Center"},
     {25, 15, "Right"}};
 
 namespace {
@@ -24,8 +27,7 @@ constexpr int sizeBoxWidthTwips = 780;
 constexpr int sizeBoxHeightTwips = 315;
 } // namespace
 
-BarraDeFerramentas::BarraDeFerramentas(const Icones &pictures, QWidget *parent)
-    : QToolBar(parent)
+BarraDeFerramentas::BarraDeFerramentas(const Icones &pictures, QWidget *parent) : QToolBar(parent)
 {
     setObjectName(QStringLiteral("BarraDeFerramentas"));
     setWindowTitle(QStringLiteral("Tool Bar"));
@@ -42,9 +44,11 @@ BarraDeFerramentas::BarraDeFerramentas(const Icones &pictures, QWidget *parent)
     m_sizeBox->setToolTip(QStringLiteral("Font"));
     m_sizeBox->setAccessibleName(QStringLiteral("Font"));
     m_sizeBox->setMaxVisibleItems(12);
-    m_sizeBox->setFixedSize(units::twipsToPixelsXRounded(sizeBoxWidthTwips),
-                            std::max(units::twipsToPixelsYRounded(sizeBoxHeightTwips),
-                                     m_sizeBox->sizeHint().height()));
+    // Only picking an entry applies a size: Enter in the text field does not.
+    m_sizeBox->lineEdit()->installEventFilter(this);
+    m_sizeBox->setFixedSize(
+        units::twipsToPixelsXRounded(sizeBoxWidthTwips),
+        std::max(units::twipsToPixelsYRounded(sizeBoxHeightTwips), m_sizeBox->sizeHint().height()));
 
     for (const Position &position : layout) {
         QAction *action = nullptr;
@@ -71,6 +75,16 @@ BarraDeFerramentas::BarraDeFerramentas(const Icones &pictures, QWidget *parent)
             addWidget(gap);
         }
     }
+}
+
+bool BarraDeFerramentas::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_sizeBox->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+    }
+    return QToolBar::eventFilter(watched, event);
 }
 
 QAction *BarraDeFerramentas::button(int index) const

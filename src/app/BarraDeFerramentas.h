@@ -31,6 +31,9 @@ public:
 signals:
     void ButtonClick(int index);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QList<QAction *> m_positions;
     QComboBox *m_sizeBox = nullptr;

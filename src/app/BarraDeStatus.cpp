@@ -86,7 +86,8 @@ void BarraDeStatus::showLockState(QLabel *panel, std::optional<bool> on, const Q
 {
     // Drawn normally while the lock is on, greyed while it is off or cannot be read.
     panel->setEnabled(on.value_or(false));
-    const QString state = !on ? QStringLiteral("unknown") : *on ? QStringLiteral("on")
-                                                                 : QStringLiteral("off");
+    const QString state = !on   ? QStringLiteral("unknown")
+                          : *on ? QStringLiteral("on")
+                                : QStringLiteral("off");
     panel->setAccessibleDescription(key + QLatin1Char(' ') + state);
 }

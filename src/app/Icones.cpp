@@ -7,12 +7,23 @@
 namespace {
 
 // In the image list's order. Picture 12 (an underlined W) has no standard name.
-const char *const standardNames[Icones::count] = {
-    "document-new",        "document-open",         "document-save",        "document-print",
-    "edit-cut",            "edit-copy",             "edit-paste",           "format-text-bold",
-    "format-text-italic",  "format-text-underline", "format-text-strikethrough", nullptr,
-    "format-justify-left", "format-justify-center", "format-justify-right", "format-justify-fill",
-    "edit-find"};
+const char *const standardNames[Icones::count] = {"document-new",
+                                                  "document-open",
+                                                  "document-save",
+                                                  "document-print",
+                                                  "edit-cut",
+                                                  "edit-copy",
+                                                  "edit-paste",
+                                                  "format-text-bold",
+                                                  "format-text-italic",
+                                                  "format-text-underline",
+                                                  "format-text-strikethrough",
+                                                  nullptr,
+                                                  "format-justify-left",
+                                                  "format-justify-center",
+                                                  "format-justify-right",
+                                                  "format-justify-fill",
+                                                  "edit-find"};
 
 const QColor ink(0x20, 0x20, 0x20);
 
@@ -63,8 +74,7 @@ QIcon drawn(int number)
         break;
     case 10:
     case 12: {
-        drawLetter(painter, number == 10 ? QStringLiteral("U") : QStringLiteral("W"), false,
-                   false);
+        drawLetter(painter, number == 10 ? QStringLiteral("U") : QStringLiteral("W"), false, false);
         painter.drawLine(3, 14, 12, 14);
         break;
     }

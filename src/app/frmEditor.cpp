@@ -153,8 +153,10 @@ void frmEditor::createMenus()
     QMenu *edit = bar->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("mnuEditar"));
     addItem(edit, "mnuRecortar", QStringLiteral("&Cut    Ctrl + X"), &frmEditor::mnuRecortar_Click);
-    addItem(edit, "mnuCopiar", QStringLiteral("&Copy        Ctrl + C"), &frmEditor::mnuCopiar_Click);
-    addItem(edit, "mnuColar", QStringLiteral("Paste          Ctrl + V"), &frmEditor::mnuColar_Click);
+    addItem(edit, "mnuCopiar", QStringLiteral("&Copy        Ctrl + C"),
+            &frmEditor::mnuCopiar_Click);
+    addItem(edit, "mnuColar", QStringLiteral("Paste          Ctrl + V"),
+            &frmEditor::mnuColar_Click);
     addSeparator(edit, "mnuSep3");
     addItem(edit, "mnuLocalizar", QStringLiteral("&Find"), &frmEditor::mnuLocalizar_Click,
             QKeySequence(Qt::CTRL | Qt::Key_F));
@@ -201,8 +203,9 @@ void frmEditor::fillWindowList()
     int number = 0;
     for (frmModelo *document : open) {
         ++number;
-        const QString text = number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(document->Caption())
-                                         : QStringLiteral("%1 %2").arg(number).arg(document->Caption());
+        const QString text = number < 10
+                                 ? QStringLiteral("&%1 %2").arg(number).arg(document->Caption())
+                                 : QStringLiteral("%1 %2").arg(number).arg(document->Caption());
         QAction *entry = m_windowMenu->addAction(text);
         entry->setCheckable(true);
         entry->setChecked(document == active);

@@ -45,8 +45,8 @@ frmSobre::frmSobre() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
     red.setColor(QPalette::WindowText, QColor(0xFF, 0, 0));
     title->setPalette(red);
 
-    QLabel *version = addLabel(this, "Label3", QStringLiteral("for   Windows   ver. 4.0"),
-                               {840, 840, 2295, 255});
+    QLabel *version =
+        addLabel(this, "Label3", QStringLiteral("for   Windows   ver. 4.0"), {840, 840, 2295, 255});
     version->setFont(fontOf(QStringLiteral("MS Sans Serif"), 9.75));
 
     addLabel(this, "Label4", QStringLiteral("tinora@tinora.example"), {840, 1320, 2295, 255});

@@ -52,7 +52,8 @@ FileDialogResult QtFileDialogRunner::run(const FileDialogRequest &request)
         dialog.setFileMode(QFileDialog::AnyFile);
     }
     dialog.setNameFilters(request.filters);
-    const int position = std::clamp(request.filterIndex, 1, int(std::max<qsizetype>(1, request.filters.size())));
+    const int position =
+        std::clamp(request.filterIndex, 1, int(std::max<qsizetype>(1, request.filters.size())));
     if (!request.filters.isEmpty())
         dialog.selectNameFilter(request.filters.at(position - 1));
     if (!request.fileName.isEmpty())

@@ -8,10 +8,10 @@ struct FileDialogRequest {
     enum class Mode { Open, Save };
     Mode mode = Mode::Open;
     QString title;
-    QStringList filters;   // "description (pattern)", in the list's order
-    QString initialDir;    // empty: the toolkit chooses
-    QString fileName;      // offered in the name field
-    int filterIndex = 1;   // 1-based position preselected
+    QStringList filters; // "description (pattern)", in the list's order
+    QString initialDir;  // empty: the toolkit chooses
+    QString fileName;    // offered in the name field
+    int filterIndex = 1; // 1-based position preselected
 };
 
 struct FileDialogResult {
@@ -41,7 +41,7 @@ public:
     explicit CommonDialog(FileDialogRunner &runner) : m_runner(runner) {}
 
     QString DialogTitle;
-    QString Filter;      // "description|pattern|description|pattern|"
+    QString Filter; // "description|pattern|description|pattern|"
     QString InitDir;
     QString FileName;
     int FilterIndex = 1; // kept between uses, never set by the program

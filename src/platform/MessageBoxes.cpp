@@ -65,8 +65,8 @@ MessageAnswer QtMessageBoxes::show(const MessageBoxRequest &request)
     const auto choices = buttonsFor(request.buttons);
     for (const auto &choice : choices)
         box.addButton(choice.button);
-    const auto &preferred = choices.at(
-        std::min<size_t>(static_cast<size_t>(std::max(0, request.defaultButton)), choices.size() - 1));
+    const auto &preferred = choices.at(std::min<size_t>(
+        static_cast<size_t>(std::max(0, request.defaultButton)), choices.size() - 1));
     box.setDefaultButton(preferred.button);
     box.setEscapeButton(choices.back().button); // Esc answers Cancel, or OK when alone
 

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QQueue>
 #include <functional>
+#include <initializer_list>
 
 // Scripted stand-ins for the platform services: answers are queued in advance and
 // every call is recorded, so a test can drive a command and check what it asked.
@@ -12,10 +13,15 @@
 class ScriptedMessageBoxes : public MessageBoxes {
 public:
     MessageAnswer show(const MessageBoxRequest &request) override;
+    void queue(std::initializer_list<MessageAnswer> next)
+    {
+        for (MessageAnswer answer : next)
+            answers.enqueue(answer);
+    }
 
-    QQueue<MessageAnswer> answers;      // empty: the default button's answer
-    QList<MessageBoxRequest> shown;     // every box, in order
-    std::function<void()> whileShown;   // runs while a box is "open", if set
+    QQueue<MessageAnswer> answers;    // empty: the default button's answer
+    QList<MessageBoxRequest> shown;   // every box, in order
+    std::function<void()> whileShown; // runs while a box is "open", if set
 };
 
 class ScriptedFileDialog : public FileDialogRunner {

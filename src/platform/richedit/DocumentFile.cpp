@@ -27,8 +27,9 @@ bool read(const QString &path, QByteArray &data, QString *error)
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        setError(error, QStringLiteral("The file \"%1\" cannot be read: %2.")
-                            .arg(path, file.errorString()));
+        setError(
+            error,
+            QStringLiteral("The file \"%1\" cannot be read: %2.").arg(path, file.errorString()));
         return false;
     }
     if (file.size() > maxFileSize) {
@@ -39,8 +40,9 @@ bool read(const QString &path, QByteArray &data, QString *error)
     }
     data = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        setError(error, QStringLiteral("The file \"%1\" cannot be read: %2.")
-                            .arg(path, file.errorString()));
+        setError(
+            error,
+            QStringLiteral("The file \"%1\" cannot be read: %2.").arg(path, file.errorString()));
         return false;
     }
     return true;
@@ -60,15 +62,17 @@ bool write(const QString &path, const QByteArray &data, QString *error)
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly)) {
-        setError(error, QStringLiteral("The file \"%1\" cannot be written: %2.")
-                            .arg(path, file.errorString()));
+        setError(
+            error,
+            QStringLiteral("The file \"%1\" cannot be written: %2.").arg(path, file.errorString()));
         return false;
     }
     if (target.exists())
         file.setPermissions(QFile::permissions(path));
     if (file.write(data) != data.size() || !file.commit()) {
-        setError(error, QStringLiteral("The file \"%1\" cannot be written: %2.")
-                            .arg(path, file.errorString()));
+        setError(
+            error,
+            QStringLiteral("The file \"%1\" cannot be written: %2.").arg(path, file.errorString()));
         file.cancelWriting();
         return false;
     }

@@ -87,9 +87,9 @@ protected:
     void insertFromMimeData(const QMimeData *source) override;
 
 private:
+    template <typename Value, typename Read> std::optional<Value> uniformCharValue(Read read) const;
     template <typename Value, typename Read>
-    std::optional<Value> uniformCharValue(Read read) const;
-    template <typename Value, typename Read> std::optional<Value> uniformBlockValue(Read read) const;
+    std::optional<Value> uniformBlockValue(Read read) const;
     void mergeSelectionFormat(const QTextCharFormat &format);
 
     int m_rightMarginTwips = 0;

@@ -1,0 +1,231 @@
+#include "RichTextBox.h"
+#include "ScriptedPlatform.h"
+#include "Units.h"
+#include "frmEditor.h"
+#include "frmModelo.h"
+
+#include <QMdiArea>
+#include <QTemporaryDir>
+#include <QTest>
+#include <limits>
+
+namespace {
+
+struct Frame {
+    ScriptedPlatform platform;
+    frmEditor editor{platform.services};
+    Frame() { editor.Form_Load(); }
+    frmModelo *active() const { return editor.activeDocument(); }
+    QStringList captions() const
+    {
+        QStringList result;
+        for (frmModelo *document : editor.documents())
+            result << document->Caption();
+        return result;
+    }
+};
+
+const QString closeFilter = QStringLiteral(
+    "Rich Text Format (*.rtf)|*.rtf|Text Files (*.txt)|*.txt|Batch Files (*.bat)|*.bat|INI "
+    "Files (*.ini)|*.ini|");
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// The editor's size in twips, as the window fits it.
+QSize editorTwips(const frmModelo *window)
+{
+    return QSize(qRound(units::pixelsToTwipsX(window->rtbDocumento()->width())),
+                 qRound(units::pixelsToTwipsY(window->rtbDocumento()->height())));
+}
+
+QSize expectedTwips(const frmModelo *window)
+{
+    const QWidget *client = window->clientArea();
+    return QSize(qRound(units::pixelsToTwipsX(client->width()) - 50),
+                 qRound(units::pixelsToTwipsY(client->height()) - 50));
+}
+
+bool near(const QSize &a, const QSize &b)
+{
+    // One pixel of rounding either way.
+    const int tolerance = qCeil(units::pixelsToTwipsX(1));
+    return qAbs(a.width() - b.width()) <= tolerance && qAbs(a.height() - b.height()) <= tolerance;
+}
+
+} // namespace
+
+class tst_Documents : public QObject {
+    Q_OBJECT
+
+private slots:
+    void numbersAreNeverReused()
+    {
+        Frame frame;
+        frame.editor.mnuNovo_Click();
+        frame.editor.mnuNovo_Click();
+        QCOMPARE(frame.captions(), (QStringList{"Document 1", "Document 2", "Document 3"}));
+        frame.editor.documents().at(1)->SetFocus();
+        frame.platform.messageBoxes.queue({MessageAnswer::No});
+        frame.editor.mnuFechar_Click();
+        QTRY_COMPARE(frame.captions(), (QStringList{"Document 1", "Document 3"}));
+        frame.editor.mnuNovo_Click();
+        QCOMPARE(frame.active()->Caption(), QStringLiteral("Document 4"));
+        QCOMPARE(frame.editor.statusMessage(), QStringLiteral("Document created"));
+        QVERIFY(frame.active()->isMaximized());
+    }
+
+    void newPastTheLastNumberKeepsRunning()
+    {
+        Frame frame;
+        frame.editor.documentCommands().setCounterForTesting(std::numeric_limits<qint16>::max());
+        frame.editor.mnuNovo_Click();
+        QCOMPARE(frame.editor.documents().size(), 1);
+        QCOMPARE(frame.platform.messageBoxes.shown.size(), 1);
+        QCOMPARE(frame.editor.documentCommands().intContadorDeDocumentos(),
+                 std::numeric_limits<qint16>::max());
+    }
+
+    void newEditorSettings()
+    {
+        Frame frame;
+        RichTextBox *editor = frame.active()->rtbDocumento();
+        QCOMPARE(editor->RightMargin(), 11340);
+        QCOMPARE(editor->pos(), QPoint(0, 0));
+        QCOMPARE(editor->SelFontSize(), std::optional<double>(9.75));
+        QCOMPARE(editor->SelFontName(), std::optional<QString>(QStringLiteral("Times New Roman")));
+    }
+
+    void editorFitsTheWindowAtEverySize()
+    {
+        Frame frame;
+        frame.editor.show();
+        frame.editor.resize(1000, 800);
+        frmModelo *window = frame.active();
+        QTRY_VERIFY(near(editorTwips(window), expectedTwips(window)));
+
+        window->showNormal();
+        window->resize(500, 400);
+        QTRY_VERIFY(near(editorTwips(window), expectedTwips(window)));
+
+        const QSize beforeMinimize = window->rtbDocumento()->size();
+        window->showMinimized();
+        QCoreApplication::processEvents();
+        QCOMPARE(window->rtbDocumento()->size(), beforeMinimize);
+
+        window->showNormal();
+        QTRY_VERIFY(near(editorTwips(window), expectedTwips(window)));
+        window->showMaximized();
+        QTRY_VERIFY(near(editorTwips(window), expectedTwips(window)));
+    }
+
+    void closePromptAnswers_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("No closes") << int(MessageAnswer::No) << true;
+        QTest::newRow("Cancel keeps") << int(MessageAnswer::Cancel) << false;
+    }
+
+    void closePromptAnswers()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, closes);
+        Frame frame;
+        frame.active()->rtbDocumento()->setPlainText(QStringLiteral("text"));
+        frame.platform.messageBoxes.queue({MessageAnswer(answer)});
+        frame.editor.mnuFechar_Click();
+
+        const MessageBoxRequest prompt = frame.platform.messageBoxes.shown.value(0);
+        QCOMPARE(prompt.text, QStringLiteral("Want to save Document 1"));
+        QCOMPARE(prompt.title, QStringLiteral("Save?"));
+        QCOMPARE(prompt.buttons, MessageButtons::YesNoCancel);
+        QCOMPARE(prompt.icon, MessageIcon::Question);
+        QCOMPARE(prompt.defaultButton, 0);
+        QTRY_COMPARE(frame.editor.documents().isEmpty(), closes);
+        if (!closes)
+            QCOMPARE(frame.active()->rtbDocumento()->Text(), QStringLiteral("text"));
+        QVERIFY(frame.platform.fileDialog.requests.isEmpty());
+    }
+
+    void closePromptSavesByType_data()
+    {
+        QTest::addColumn<int>("filterIndex");
+        QTest::addColumn<bool>("richText");
+        QTest::newRow("rich text, name without extension") << 1 << true;
+        QTest::newRow("text files") << 2 << false;
+        QTest::newRow("batch files") << 3 << false;
+    }
+
+    void closePromptSavesByType()
+    {
+        QFETCH(int, filterIndex);
+        QFETCH(bool, richText);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("letter"));
+        Frame frame;
+        frame.editor.cmmArquivo().FileName = QStringLiteral("offered");
+        frame.active()->rtbDocumento()->setPlainText(QStringLiteral("Dear reader"));
+        frame.platform.messageBoxes.queue({MessageAnswer::Yes});
+        frame.platform.fileDialog.queueAccept(path, filterIndex);
+        frame.editor.mnuFechar_Click();
+
+        QCOMPARE(frame.platform.fileDialog.requests.size(), 1);
+        const FileDialogRequest request = frame.platform.fileDialog.requests.at(0);
+        QCOMPARE(request.title, QStringLiteral("Save"));
+        QCOMPARE(request.mode, FileDialogRequest::Mode::Save);
+        QCOMPARE(request.filters, CommonDialog::filterList(closeFilter));
+        QCOMPARE(request.fileName, QStringLiteral("offered"));
+        QTRY_VERIFY(frame.editor.documents().isEmpty());
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(contents(path).startsWith("{\\rtf"), richText);
+        if (!richText)
+            QCOMPARE(contents(path), QByteArray("Dear reader"));
+        // The saved name stays for the next use of the dialog.
+        QCOMPARE(frame.editor.cmmArquivo().FileName, path);
+        QCOMPARE(frame.editor.cmmArquivo().FilterIndex, filterIndex);
+    }
+
+    void closePromptSaveFailureKeepsTheWindow_data()
+    {
+        QTest::addColumn<bool>("cancelDialog");
+        QTest::newRow("dialog cancelled") << true;
+        QTest::newRow("path cannot be written") << false;
+    }
+
+    void closePromptSaveFailureKeepsTheWindow()
+    {
+        QFETCH(bool, cancelDialog);
+        QTemporaryDir dir;
+        Frame frame;
+        frame.editor.mnuNovo_Click();
+        frame.editor.documents().at(0)->SetFocus();
+        frame.active()->rtbDocumento()->setPlainText(QStringLiteral("precious"));
+        frame.platform.messageBoxes.queue({MessageAnswer::Yes});
+        if (cancelDialog)
+            frame.platform.fileDialog.queueCancel();
+        else
+            frame.platform.fileDialog.queueAccept(dir.filePath(QStringLiteral("no/such/dir/x")), 2);
+
+        // During Quit the failure stops the quitting too.
+        QVERIFY(!frame.editor.close());
+        QCOMPARE(frame.platform.messageBoxes.shown.size(), 2);
+        const MessageBoxRequest failure = frame.platform.messageBoxes.shown.at(1);
+        QCOMPARE(failure.text, QStringLiteral("Unable to save file.\rVerify Disk Space or if "
+                                              "exists document to save."));
+        QCOMPARE(failure.title, QString());
+        QCOMPARE(failure.buttons, MessageButtons::Ok);
+        QCOMPARE(failure.icon, MessageIcon::None);
+        QCoreApplication::processEvents();
+        QCOMPARE(frame.editor.documents().size(), 2);
+        QCOMPARE(frame.editor.documents().at(0)->rtbDocumento()->Text(),
+                 QStringLiteral("precious"));
+        QCOMPARE(frame.editor.documents().at(0)->Caption(), QStringLiteral("Document 1"));
+    }
+};
+
+QTEST_MAIN(tst_Documents)
+#include "tst_documents.moc"

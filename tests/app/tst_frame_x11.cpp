@@ -1,0 +1,91 @@
+#include "BarraDeFerramentas.h"
+#include "BarraDeStatus.h"
+#include "Icones.h"
+#include "KeyLocks.h"
+#include "ScriptedPlatform.h"
+#include "frmEditor.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QToolButton>
+
+// Checks against a real X server: the lock keys as the server reports them, and the
+// toolbar's pictures as they are drawn on screen.
+class tst_FrameX11 : public QObject {
+    Q_OBJECT
+
+private:
+    static void pressKey(const QString &key)
+    {
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), key});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X server (run under Xvfb)");
+    }
+
+    void capsLockIndicatorFollowsTheServer()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            QSKIP("xdotool is not installed");
+        XkbKeyLocks keyLocks;
+        const std::optional<bool> before = keyLocks.capsLock();
+        QVERIFY2(before.has_value(), "the X server reports no lock state");
+
+        ScriptedPlatform platform;
+        platform.services.keyLocks = &keyLocks;
+        frmEditor editor(platform.services);
+        editor.Form_Load();
+        QLabel *caps = editor.statusBarPanels()->panel(2);
+        QTRY_COMPARE(caps->isEnabled(), *before);
+
+        pressKey(QStringLiteral("Caps_Lock"));
+        QTRY_COMPARE(keyLocks.capsLock(), std::optional<bool>(!*before));
+        QTRY_COMPARE(caps->isEnabled(), !*before);
+        pressKey(QStringLiteral("Caps_Lock")); // leave the server as it was
+        QTRY_COMPARE(caps->isEnabled(), *before);
+    }
+
+    void everyButtonShowsAPicture()
+    {
+        Icones::chooseFallbackTheme();
+        ScriptedPlatform platform;
+        frmEditor editor(platform.services);
+        editor.Form_Load();
+        editor.activateWindow();
+        BarraDeFerramentas *toolBar = editor.toolBar();
+        QTRY_VERIFY(toolBar->isVisible());
+
+        const QImage shot = toolBar->grab().toImage();
+        QVERIFY(shot.save(QDir::current().filePath(QStringLiteral("toolbar.png"))));
+        for (int index = 1; index <= BarraDeFerramentas::positions; ++index) {
+            QAction *action = toolBar->button(index);
+            if (action->isSeparator())
+                continue;
+            const QRect place = toolBar->widgetForAction(action)->geometry();
+            const QImage button = shot.copy(place);
+            // A drawn picture has pixels that stand out from the button's face.
+            const QColor face = button.pixelColor(1, 1);
+            int drawn = 0;
+            for (int y = 0; y < button.height(); ++y) {
+                for (int x = 0; x < button.width(); ++x) {
+                    const QColor pixel = button.pixelColor(x, y);
+                    const int difference = qAbs(pixel.red() - face.red()) +
+                                           qAbs(pixel.green() - face.green()) +
+                                           qAbs(pixel.blue() - face.blue());
+                    drawn += difference > 90 ? 1 : 0;
+                }
+            }
+            QVERIFY2(drawn > 10, qPrintable(action->toolTip()));
+        }
+    }
+};
+
+QTEST_MAIN(tst_FrameX11)
+#include "tst_frame_x11.moc"
