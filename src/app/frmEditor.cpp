@@ -286,20 +286,22 @@ void frmEditor::mnuSair_Click()
     m_platform.endProgram();
 }
 
+void frmEditor::toggleBar(const char *item, QWidget *bar)
+{
+    auto *menuItem = findChild<QAction *>(QString::fromLatin1(item));
+    const bool visible = !menuItem->isChecked();
+    menuItem->setChecked(visible);
+    bar->setVisible(visible);
+}
+
 void frmEditor::mnuBarraDeFerramentas_Click()
 {
-    auto *item = findChild<QAction *>(QStringLiteral("mnuBarraDeFerramentas"));
-    const bool visible = !item->isChecked();
-    item->setChecked(visible);
-    m_toolBar->setVisible(visible);
+    toggleBar("mnuBarraDeFerramentas", m_toolBar);
 }
 
 void frmEditor::mnuBarraDeStatus_Click()
 {
-    auto *item = findChild<QAction *>(QStringLiteral("mnuBarraDeStatus"));
-    const bool visible = !item->isChecked();
-    item->setChecked(visible);
-    m_statusBar->setVisible(visible);
+    toggleBar("mnuBarraDeStatus", m_statusBar);
 }
 
 void frmEditor::mnuAbout_Click()
@@ -350,60 +352,55 @@ void frmEditor::closeEvent(QCloseEvent *event)
 
 // ---- toolbar and size box ----
 
+namespace {
+
+// Toolbar buttons that run exactly their menu twin's command.
+struct MenuTwin {
+    int index;
+    const char *item;
+};
+constexpr MenuTwin menuTwins[] = {{1, "mnuNovo"},     {2, "mnuAbrir"},     {3, "mnuSalvar"},
+                                  {5, "mnuImprimir"}, {6, "mnuLocalizar"}, {8, "mnuRecortar"},
+                                  {9, "mnuCopiar"},   {10, "mnuColar"}};
+
+struct FormatToggle {
+    int index;
+    std::optional<bool> (RichTextBox::*read)() const;
+    void (RichTextBox::*write)(bool);
+};
+constexpr FormatToggle formatToggles[] = {
+    {12, &RichTextBox::SelBold, &RichTextBox::setSelBold},
+    {13, &RichTextBox::SelItalic, &RichTextBox::setSelItalic},
+    {14, &RichTextBox::SelUnderline, &RichTextBox::setSelUnderline},
+    {15, &RichTextBox::SelStrikeThru, &RichTextBox::setSelStrikeThru}};
+
+struct AlignButton {
+    int index;
+    int code;
+};
+constexpr AlignButton alignButtons[] = {{23, RichTextBox::AlignLeftCode},
+                                        {24, RichTextBox::AlignCenterCode},
+                                        {25, RichTextBox::AlignRightCode}};
+
+} // namespace
+
 void frmEditor::BarraDeFerramentas_ButtonClick(int index)
 {
-    const auto run = [this](const char *item) {
-        if (auto *action = findChild<QAction *>(QString::fromLatin1(item)))
-            action->trigger();
-    };
-    switch (index) {
-    case 1:
-        run("mnuNovo");
-        break;
-    case 2:
-        run("mnuAbrir");
-        break;
-    case 3:
-        run("mnuSalvar");
-        break;
-    case 5:
-        run("mnuImprimir");
-        break;
-    case 6:
-        run("mnuLocalizar");
-        break;
-    case 8:
-        run("mnuRecortar");
-        break;
-    case 9:
-        run("mnuCopiar");
-        break;
-    case 10:
-        run("mnuColar");
-        break;
-    case 12:
-        toggleFormat(&RichTextBox::SelBold, &RichTextBox::setSelBold);
-        break;
-    case 13:
-        toggleFormat(&RichTextBox::SelItalic, &RichTextBox::setSelItalic);
-        break;
-    case 14:
-        toggleFormat(&RichTextBox::SelUnderline, &RichTextBox::setSelUnderline);
-        break;
-    case 15:
-        toggleFormat(&RichTextBox::SelStrikeThru, &RichTextBox::setSelStrikeThru);
-        break;
-    case 23:
-        alignSelection(RichTextBox::AlignLeftCode);
-        break;
-    case 24:
-        alignSelection(RichTextBox::AlignCenterCode);
-        break;
-    case 25:
-        alignSelection(RichTextBox::AlignRightCode);
-        break;
-    default:
-        break;
+    // The action is chosen by the button's Index alone; any other index does nothing.
+    for (const MenuTwin &twin : menuTwins) {
+        if (twin.index == index) {
+            if (auto *item = findChild<QAction *>(QString::fromLatin1(twin.item)))
+                item->trigger();
+            return;
+        }
+    }
+    for (const FormatToggle &toggle : formatToggles) {
+        if (toggle.index == index)
+            return toggleFormat(toggle.read, toggle.write);
+    }
+    for (const AlignButton &button : alignButtons) {
+        if (button.index == index)
+            return alignSelection(button.code);
     }
 }
 

@@ -98,6 +98,7 @@ private:
                      void (frmEditor::*handler)(), const QKeySequence &shortcut = {});
     void addSeparator(QMenu *menu, const char *name);
     void fillWindowList();
+    void toggleBar(const char *item, QWidget *bar);
     void toggleFormat(std::optional<bool> (RichTextBox::*read)() const,
                       void (RichTextBox::*write)(bool));
     void alignSelection(int code);

@@ -277,27 +277,9 @@ std::optional<int> RichTextBox::SelIndent() const
         [](const QTextBlockFormat &f) { return twipsFromPixels(f.leftMargin()); });
 }
 
-namespace {
-// Indents are kept as whole twips, between 0 and the widest page: text is never moved
-// left of the edit area.
-std::optional<double> indentPixels(double twips)
-{
-    if (!std::isfinite(twips))
-        return std::nullopt;
-    const double whole = std::clamp(std::round(twips), 0.0, RichTextBox::MaxIndentTwips);
-    return units::twipsToPixelsX(whole);
-}
-} // namespace
-
 bool RichTextBox::setSelIndent(double twips)
 {
-    const auto pixels = indentPixels(twips);
-    if (!pixels)
-        return false;
-    QTextBlockFormat format;
-    format.setLeftMargin(*pixels);
-    textCursor().mergeBlockFormat(format);
-    return true;
+    return setBlockIndent(twips, &QTextBlockFormat::setLeftMargin);
 }
 
 std::optional<int> RichTextBox::SelRightIndent() const
@@ -308,11 +290,18 @@ std::optional<int> RichTextBox::SelRightIndent() const
 
 bool RichTextBox::setSelRightIndent(double twips)
 {
-    const auto pixels = indentPixels(twips);
-    if (!pixels)
+    return setBlockIndent(twips, &QTextBlockFormat::setRightMargin);
+}
+
+bool RichTextBox::setBlockIndent(double twips, void (QTextBlockFormat::*setMargin)(qreal))
+{
+    // Indents are kept as whole twips, between 0 and the widest page: text is never moved
+    // left of the edit area.
+    if (!std::isfinite(twips))
         return false;
+    const double whole = std::clamp(std::round(twips), 0.0, MaxIndentTwips);
     QTextBlockFormat format;
-    format.setRightMargin(*pixels);
+    (format.*setMargin)(units::twipsToPixelsX(whole));
     textCursor().mergeBlockFormat(format);
     return true;
 }

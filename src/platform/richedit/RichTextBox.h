@@ -3,6 +3,7 @@
 #include <QTextEdit>
 #include <optional>
 
+class QTextBlockFormat;
 class QTextCharFormat;
 
 // The rich-text editor control. It offers the selection's character and paragraph
@@ -91,6 +92,7 @@ private:
     template <typename Value, typename Read>
     std::optional<Value> uniformBlockValue(Read read) const;
     void mergeSelectionFormat(const QTextCharFormat &format);
+    bool setBlockIndent(double twips, void (QTextBlockFormat::*setMargin)(qreal));
 
     int m_rightMarginTwips = 0;
     QString m_fileName;
