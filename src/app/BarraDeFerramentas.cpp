@@ -44,6 +44,7 @@ BarraDeFerramentas::BarraDeFerramentas(const Icones &pictures, QWidget *parent) 
     m_sizeBox->setToolTip(QStringLiteral("Font"));
     m_sizeBox->setAccessibleName(QStringLiteral("Font"));
     m_sizeBox->setMaxVisibleItems(12);
+    m_sizeBox->lineEdit()->setAccessibleName(QStringLiteral("Font"));
     // Only picking an entry applies a size: Enter in the text field does not.
     m_sizeBox->lineEdit()->installEventFilter(this);
     m_sizeBox->setFixedSize(

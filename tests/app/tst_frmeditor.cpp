@@ -8,7 +8,9 @@
 #include "frmModelo.h"
 #include "frmSobre.h"
 
+#include <QAccessible>
 #include <QComboBox>
+#include <QToolButton>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -341,6 +343,28 @@ private slots:
             arrangement::arrange(*frame.editor.mdiArea(), code);
         frame.editor.mnuFechar_Click(); // Close with nothing open does nothing
         QCOMPARE(frame.platform.messageBoxes.shown.size(), 1);
+    }
+
+    void everyControlHasAnAccessibleName()
+    {
+        Frame frame;
+        frame.editor.show();
+        QStringList unnamed;
+        const auto widgets = frame.editor.findChildren<QWidget *>();
+        for (QWidget *widget : widgets) {
+            const bool control = widget->focusPolicy() != Qt::NoFocus ||
+                                 qobject_cast<QLabel *>(widget) ||
+                                 qobject_cast<QToolButton *>(widget);
+            if (!widget->isVisible() || !control)
+                continue;
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+            if (accessible && accessible->text(QAccessible::Name).isEmpty() &&
+                accessible->role() != QAccessible::ScrollBar &&
+                accessible->role() != QAccessible::Separator)
+                unnamed << widget->metaObject()->className() + QStringLiteral(" ") +
+                               widget->objectName();
+        }
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
     }
 
     void aboutBox()
