@@ -1,6 +1,9 @@
 #include "CommonDialog.h"
 
+#include <QComboBox>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <memory>
 
 QStringList CommonDialog::filterList(const QString &filter)
 {
@@ -37,6 +40,29 @@ void CommonDialog::show(FileDialogRequest::Mode mode)
         FilterIndex = result.filterIndex;
 }
 
+namespace {
+// The toolkit's save dialog swaps the extension of the name typed for the one of each type
+// the user picks. Names are taken exactly as the user gives them, so the name from just
+// before the pick is put back once the dialog has handled it.
+void keepTypedNameOnTypeChange(QFileDialog &dialog)
+{
+    auto *types = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    if (!types || !name)
+        return;
+    auto before = std::make_shared<QString>();
+    const auto remember = [name, before] { *before = name->text(); };
+    // Both come before the activation: an index change from the keys, a highlight from the list.
+    QObject::connect(types, &QComboBox::currentIndexChanged, name, remember);
+    QObject::connect(types, &QComboBox::highlighted, name, remember);
+    // Connected after the dialog's own handler, so it runs after it.
+    QObject::connect(types, &QComboBox::activated, name, [name, before] {
+        if (name->text() != *before)
+            name->setText(*before);
+    });
+}
+} // namespace
+
 FileDialogResult QtFileDialogRunner::run(const FileDialogRequest &request)
 {
     QFileDialog dialog(nullptr, request.title, request.initialDir);
@@ -52,7 +78,9 @@ FileDialogResult QtFileDialogRunner::run(const FileDialogRequest &request)
         dialog.setFileMode(QFileDialog::AnyFile);
     }
     dialog.setNameFilters(request.filters);
-    const int position = std::clamp(request.filterIndex, 1, int(std::max<qsizetype>(1, request.filters.size())));
+    keepTypedNameOnTypeChange(dialog);
+    const int position =
+        std::clamp(request.filterIndex, 1, int(std::max<qsizetype>(1, request.filters.size())));
     if (!request.filters.isEmpty())
         dialog.selectNameFilter(request.filters.at(position - 1));
     if (!request.fileName.isEmpty())
