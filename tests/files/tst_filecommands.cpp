@@ -40,6 +40,12 @@ void writeSample(RichTextBox &editor)
     editor.setSelBold(true);
 }
 const QByteArray samplePlainBytes = QByteArrayLiteral("Hello\nWorld");
+
+// More than the 64 KB scratch disk holds, in short lines that lay out quickly.
+QString textLargerThanScratchDisk()
+{
+    return QString(63, QLatin1Char('x')).append(QLatin1Char('\n')).repeated(2048);
+}
 } // namespace
 
 class FileCommandsTest : public QObject {
@@ -343,6 +349,9 @@ void FileCommandsTest::saveReplacesExistingFileWithoutQuestion()
     const QString existing = path(QStringLiteral("existing.txt"));
     QVERIFY(writeBytes(existing, "an older and much longer content than the new one"));
     QCOMPARE(::chmod(QFile::encodeName(existing).constData(), 0640), 0);
+    // As root, a file of another user stays that user's.
+    const uid_t owner = ::geteuid() == 0 ? 65534 : ::geteuid();
+    QCOMPARE(::chown(QFile::encodeName(existing).constData(), owner, gid_t(-1)), 0);
     QString target = existing;
     if (throughLink) {
         target = path(QStringLiteral("link.txt"));
@@ -357,6 +366,7 @@ void FileCommandsTest::saveReplacesExistingFileWithoutQuestion()
     struct stat status {};
     QCOMPARE(::stat(QFile::encodeName(existing).constData(), &status), 0);
     QCOMPARE(status.st_mode & 07777, mode_t(0640));
+    QCOMPARE(status.st_uid, owner);
     QCOMPARE(QFileInfo(target).isSymLink(), throughLink);
     QCOMPARE(s.activeCaption(), target);
     QCOMPARE(folderEntries(m_dir->path()).size(), throughLink ? 2 : 1);
@@ -423,8 +433,7 @@ void FileCommandsTest::saveFailureKeepsDocumentAndOldFile()
     const QStringList entriesBefore = folderEntries(folder);
 
     RichTextBox *editor = s.activeEditor();
-    // Bigger than the scratch disk.
-    editor->setSelText(QString(256 * 1024, QLatin1Char('x')) + QStringLiteral("\nend"));
+    editor->setSelText(textLargerThanScratchDisk());
     const QString text = editor->Text();
     saveTo(target, 3);
 
@@ -449,7 +458,7 @@ void FileCommandsTest::closePromptFailureKeepsOldFile()
     const QString target = disk.path() + QStringLiteral("/doc.txt");
     const QByteArray oldBytes = QByteArrayLiteral("kept\n");
     QVERIFY(writeBytes(target, oldBytes));
-    s.activeEditor()->setSelText(QString(256 * 1024, QLatin1Char('y')));
+    s.activeEditor()->setSelText(textLargerThanScratchDisk());
 
     s.platform.messageBoxes.answers.enqueue(MessageAnswer::Yes);
     s.platform.fileDialog.queueAccept(target, 2);

@@ -6,6 +6,7 @@
 #include <QSaveFile>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace documentfile {
@@ -47,6 +48,17 @@ void syncFolder(const QString &path)
         return;
     ::fsync(descriptor);
     ::close(descriptor);
+}
+// QSaveFile gives the new file the old one's mode; give it the old owner and group too,
+// where allowed (the owner only as root), so saving does not take a file from its owner.
+void keepOwner(const QString &path, int descriptor)
+{
+    struct stat old {};
+    if (::stat(QFile::encodeName(path).constData(), &old) != 0)
+        return;
+    const bool ownerKept = ::fchown(descriptor, old.st_uid, old.st_gid) == 0;
+    if (!ownerKept && ::fchown(descriptor, uid_t(-1), old.st_gid) != 0)
+        return; // the new file stays the user's own
 }
 } // namespace
 
@@ -90,6 +102,7 @@ bool write(const QString &path, const QByteArray &data, QString *error)
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
         return fail(error, cannotWrite(path, file.errorString()));
+    keepOwner(path, file.handle());
     if (file.write(data) != data.size()) {
         const QString reason = file.errorString();
         file.cancelWriting();
