@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -35,7 +36,15 @@ struct Shown {
     bool nonNative = false;
     bool noOverwriteQuestion = false;
     QString defaultSuffix;
+    bool everyFileListed = false;
 };
+
+// Whether the folder view lists every file, whatever its name.
+bool listsEveryFile(QFileDialog *dialog)
+{
+    auto *model = dialog->findChild<QFileSystemModel *>();
+    return model && model->nameFilters() == QStringList{QStringLiteral("*")};
+}
 
 // Runs `drive` on the first visible file dialog, from the event loop of its exec().
 void whenFileDialogShows(const std::function<void(QFileDialog *)> &drive)
@@ -70,6 +79,7 @@ Shown readShown(QFileDialog *dialog)
     shown.nonNative = dialog->testOption(QFileDialog::DontUseNativeDialog);
     shown.noOverwriteQuestion = dialog->testOption(QFileDialog::DontConfirmOverwrite);
     shown.defaultSuffix = dialog->defaultSuffix();
+    shown.everyFileListed = listsEveryFile(dialog);
     return shown;
 }
 
@@ -119,11 +129,12 @@ void FileDialogTest::toolkitDialogShowsAndReturns_data()
     QTest::addColumn<QString>("expectedName"); // relative; empty: none
     QTest::addColumn<int>("expectedIndex");
 
-    QTest::newRow("open: a name that does not exist, no extension")
+    QTest::newRow("open: a name that does not exist, no extension, all files chosen")
         << false << openFilter << 1 << ""
-        << "report" << 3 << false << "report" << 3;
-    QTest::newRow("open: all files preselected") << false << openFilter << 6 << ""
-                                                 << "notes.txt" << 6 << false << "notes.txt" << 6;
+        << "report" << 6 << false << "report" << 6;
+    QTest::newRow("open: all files preselected, text chosen")
+        << false << openFilter << 6 << ""
+        << "notes.txt" << 3 << false << "notes.txt" << 3;
     QTest::newRow("save: rich text, no extension added") << true << saveFilter << 2 << ""
                                                          << "letter" << 2 << false << "letter" << 2;
     QTest::newRow("save over an existing file")
@@ -132,6 +143,10 @@ void FileDialogTest::toolkitDialogShowsAndReturns_data()
     QTest::newRow("close prompt: offered name kept")
         << true << closePromptFilter << 4 << "offered.rtf"
         << "" << 4 << false << "offered.rtf" << 4;
+    // The close prompt's list has four types: position 6 shows its last and stays 6.
+    QTest::newRow("position beyond the list, left as shown")
+        << true << closePromptFilter << 6 << ""
+        << "report" << 4 << false << "report" << 6;
     QTest::newRow("cancel with a name offered") << false << openFilter << 6 << "existing.txt"
                                                 << "" << 2 << true << "" << 2;
 }
@@ -175,11 +190,13 @@ void FileDialogTest::toolkitDialogShowsAndReturns()
     questions.start();
 
     Shown shown;
+    bool everyFileListedAtEnd = false;
     whenFileDialogShows([&](QFileDialog *dialog) {
         shown = readShown(dialog);
         if (!typed.isEmpty())
             typeName(dialog, typed);
         chooseType(dialog, choose);
+        everyFileListedAtEnd = listsEveryFile(dialog);
         pressButton(dialog, cancel ? QDialogButtonBox::Cancel
                             : save ? QDialogButtonBox::Save
                                    : QDialogButtonBox::Open);
@@ -194,11 +211,15 @@ void FileDialogTest::toolkitDialogShowsAndReturns()
     QCOMPARE(shown.title, cmmArquivo.DialogTitle);
     QCOMPARE(shown.filters, types);
     QCOMPARE(shown.comboItems, types);
-    QCOMPARE(shown.preselected, types.at(preselect - 1));
+    QCOMPARE(shown.preselected, types.at(std::min(preselect, int(types.size())) - 1));
     QCOMPARE(shown.offeredName, offered);
     QVERIFY(shown.nonNative);
     QVERIFY(shown.noOverwriteQuestion);
     QVERIFY(shown.defaultSuffix.isEmpty());
+    // "All files (*.*)" lists names without a dot too.
+    const auto allFiles = [&](int position) { return filter == openFilter && position == 6; };
+    QCOMPARE(shown.everyFileListed, allFiles(preselect));
+    QCOMPARE(everyFileListedAtEnd, allFiles(choose));
 
     QVERIFY(!questionAsked);
     QCOMPARE(cmmArquivo.FileName,
