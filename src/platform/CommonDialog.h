@@ -8,10 +8,10 @@ struct FileDialogRequest {
     enum class Mode { Open, Save };
     Mode mode = Mode::Open;
     QString title;
-    QStringList filters;   // "description (pattern)", in the list's order
-    QString initialDir;    // empty: the toolkit chooses
-    QString fileName;      // offered in the name field
-    int filterIndex = 1;   // 1-based position preselected
+    QStringList filters; // "description (pattern)", in the list's order
+    QString initialDir;  // empty: the toolkit chooses
+    QString fileName;    // offered in the name field
+    int filterIndex = 1; // 1-based position preselected
 };
 
 struct FileDialogResult {
@@ -27,7 +27,9 @@ public:
 };
 
 // The toolkit's own (non-native) file dialog: no overwrite confirmation, no existence
-// check, no default extension.
+// check, no default extension, and the name typed is never rewritten by a change of type.
+// A type position beyond the list shows its last type and is returned unchanged when the
+// user leaves the type as shown.
 class QtFileDialogRunner : public FileDialogRunner {
 public:
     FileDialogResult run(const FileDialogRequest &request) override;
@@ -41,7 +43,7 @@ public:
     explicit CommonDialog(FileDialogRunner &runner) : m_runner(runner) {}
 
     QString DialogTitle;
-    QString Filter;      // "description|pattern|description|pattern|"
+    QString Filter; // "description|pattern|description|pattern|"
     QString InitDir;
     QString FileName;
     int FilterIndex = 1; // kept between uses, never set by the program
