@@ -27,7 +27,9 @@ public:
 };
 
 // The toolkit's own (non-native) file dialog: no overwrite confirmation, no existence
-// check, no default extension.
+// check, no default extension, and the name typed is never rewritten by a change of type.
+// A type position beyond the list shows its last type and is returned unchanged when the
+// user leaves the type as shown.
 class QtFileDialogRunner : public FileDialogRunner {
 public:
     FileDialogResult run(const FileDialogRequest &request) override;

@@ -1,81 +1,116 @@
 #include "DocumentFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace documentfile {
 
 namespace {
-void setError(QString *error, const QString &text)
+bool fail(QString *error, const QString &text)
 {
     if (error)
         *error = text;
+    return false;
+}
+
+QString cannotRead(const QString &path, const QString &reason)
+{
+    return QStringLiteral("The file \"%1\" cannot be read: %2.").arg(path, reason);
+}
+
+QString cannotWrite(const QString &path, const QString &reason)
+{
+    return QStringLiteral("The file \"%1\" cannot be written: %2.").arg(path, reason);
+}
+
+// What stands at a path, if it is not something a document can be read from or written to.
+QString notARegularFile(const QFileInfo &info)
+{
+    if (info.isDir())
+        return QStringLiteral("it is a folder");
+    if (info.exists() && !info.isFile())
+        return QStringLiteral("it is not a regular file");
+    return {};
+}
+
+// The rename that replaced the file is only durable once its folder is on disk too.
+void syncFolder(const QString &path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int descriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    ::fsync(descriptor);
+    ::close(descriptor);
+}
+// QSaveFile gives the new file the old one's mode; give it the old owner and group too,
+// where allowed (the owner only as root), so saving does not take a file from its owner.
+void keepOwner(const QString &path, int descriptor)
+{
+    struct stat old {};
+    if (::stat(QFile::encodeName(path).constData(), &old) != 0)
+        return;
+    const bool ownerKept = ::fchown(descriptor, old.st_uid, old.st_gid) == 0;
+    if (!ownerKept && ::fchown(descriptor, uid_t(-1), old.st_gid) != 0)
+        return; // the new file stays the user's own
 }
 } // namespace
 
 bool read(const QString &path, QByteArray &data, QString *error)
 {
     const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists()) {
-        setError(error, QStringLiteral("The file \"%1\" does not exist.").arg(path));
-        return false;
-    }
-    if (info.isDir()) {
-        setError(error, QStringLiteral("\"%1\" is a folder, not a file.").arg(path));
-        return false;
-    }
+    if (path.isEmpty() || !info.exists())
+        return fail(error, QStringLiteral("The file \"%1\" does not exist.").arg(path));
+    if (const QString reason = notARegularFile(info); !reason.isEmpty())
+        return fail(error, cannotRead(path, reason));
+
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setError(
-            error,
-            QStringLiteral("The file \"%1\" cannot be read: %2.").arg(path, file.errorString()));
-        return false;
-    }
-    if (file.size() > maxFileSize) {
-        setError(error, QStringLiteral("The file \"%1\" is too large to open (%2 MB).")
-                            .arg(path)
-                            .arg(file.size() / (1024 * 1024)));
-        return false;
-    }
-    data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        setError(
-            error,
-            QStringLiteral("The file \"%1\" cannot be read: %2.").arg(path, file.errorString()));
-        return false;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(error, cannotRead(path, file.errorString()));
+    const auto tooLarge = [&] {
+        return fail(error, QStringLiteral("The file \"%1\" is too large to open (over %2 MB).")
+                               .arg(path)
+                               .arg(maxFileSize / (1024 * 1024)));
+    };
+    if (file.size() > maxFileSize)
+        return tooLarge();
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return fail(error, cannotRead(path, file.errorString()));
+    if (bytes.size() > maxFileSize) // it grew while being read
+        return tooLarge();
+    data = std::move(bytes);
     return true;
 }
 
 bool write(const QString &path, const QByteArray &data, QString *error)
 {
-    if (path.isEmpty()) {
-        setError(error, QStringLiteral("No file name was given."));
-        return false;
-    }
-    const QFileInfo target(path);
-    if (target.isDir()) {
-        setError(error, QStringLiteral("\"%1\" is a folder.").arg(path));
-        return false;
-    }
+    if (path.isEmpty())
+        return fail(error, QStringLiteral("No file name was given."));
+    if (const QString reason = notARegularFile(QFileInfo(path)); !reason.isEmpty())
+        return fail(error, cannotWrite(path, reason));
+
+    // QSaveFile writes a temporary file beside the target, gives it the target's
+    // permissions, syncs it to disk on commit and then renames it over the target.
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
-        setError(
-            error,
-            QStringLiteral("The file \"%1\" cannot be written: %2.").arg(path, file.errorString()));
-        return false;
-    }
-    if (target.exists())
-        file.setPermissions(QFile::permissions(path));
-    if (file.write(data) != data.size() || !file.commit()) {
-        setError(
-            error,
-            QStringLiteral("The file \"%1\" cannot be written: %2.").arg(path, file.errorString()));
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(error, cannotWrite(path, file.errorString()));
+    keepOwner(path, file.handle());
+    if (file.write(data) != data.size()) {
+        const QString reason = file.errorString();
         file.cancelWriting();
-        return false;
+        return fail(error, cannotWrite(path, reason));
     }
+    if (!file.commit())
+        return fail(error, cannotWrite(path, file.errorString()));
+    syncFolder(file.fileName());
     return true;
 }
 
