@@ -426,8 +426,8 @@ void TestRtf::writerOutputIsCompleteAndDeterministic()
     QVERIFY(written.startsWith("{\\rtf1\\ansi\\ansicpg1252\\deff0"));
     QVERIFY(written.contains("{\\fonttbl{\\f0\\fnil\\fcharset0 Times New Roman;}"));
     QVERIFY(written.contains("{\\colortbl ;\\red255\\green0\\blue0 ;"));
-    QVERIFY(written.contains("\\u-10179?\\u-8704?")); // 😀 as two surrogates
-    QVERIFY(written.contains("\\u955?"));             // λ
+    QVERIFY(written.contains("\\u-10179\\'3f\\u-8704\\'3f")); // 😀 as two surrogates
+    QVERIFY(written.contains("\\u955\\'3f"));                 // λ
     QVERIFY(written.contains("Plain \\{braces\\} \\\\ back\\tab tab"));
     QVERIFY(written.contains("{\\pict\\pngblip\\picw30\\pich15\\picwgoal" +
                              QByteArray::number(qRound(units::pixelsToTwipsX(60)))));

@@ -147,6 +147,7 @@ constexpr Entry words[] = {
     {"cf", {Word::Foreground}},
     {"highlight", {Word::Background}},
     {"cb", {Word::Background}},
+    {"chcbpat", {Word::Background}},
     {"par", {Word::Par}},
     {"line", {Word::Line}},
     {"tab", {Word::Tab}},

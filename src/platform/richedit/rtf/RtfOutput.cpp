@@ -74,10 +74,11 @@ void Output::escaped(char16_t unit)
     }
     if (unit < 0x20)
         return; // other control characters have no place in the text
-    // \uN takes a signed 16-bit number; "?" is the fallback for readers without Unicode
-    // (\uc1). A character outside the BMP is written as its two surrogates.
+    // \uN takes a signed 16-bit number; a character outside the BMP is written as its two
+    // surrogates. The fallback for readers without Unicode (\uc1) is "?" written as \'3f:
+    // some readers mishandle a literal fallback character.
     word("u", int(static_cast<qint16>(unit)));
-    m_data.append('?');
+    m_data.append("\\'3f");
     m_afterWord = false;
 }
 

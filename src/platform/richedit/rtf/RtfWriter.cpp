@@ -226,8 +226,11 @@ void Writer::characterProperties(const QTextCharFormat &format)
         m_out.word("strike");
     if (const QColor color = foregroundOf(format); color.isValid())
         m_out.word("cf", colorIndex(color));
-    if (const QColor color = backgroundOf(format); color.isValid())
+    if (const QColor color = backgroundOf(format); color.isValid()) {
+        // Highlighting for readers that limit it to a palette, shading for the others.
         m_out.word("highlight", colorIndex(color));
+        m_out.word("chcbpat", colorIndex(color));
+    }
 }
 
 void Writer::picture(const QTextImageFormat &format)
