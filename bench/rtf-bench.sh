@@ -12,13 +12,13 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTINORA_SANITI
     -DTINORA_BUILD_TESTS=OFF >/dev/null
 ninja -C "$build" tinora-convert rtf-load-bench >/dev/null
 
-lo() { soffice -env:UserInstallation=file://$work/profile --headless --norestore "$@"; }
+lo_profile="-env:UserInstallation=file://$work/profile"
 
 # About 10 MB of LibreOffice RTF from a generated HTML document; the 50 MB file repeats
 # its body five times.
 if [ ! -f "$work/doc10.rtf" ]; then
     "$root/bench/gen-doc.py" 15000 > "$work/doc10.html"
-    lo --infilter="HTML (StarWriter)" --convert-to rtf --outdir "$work" "$work/doc10.html" >/dev/null 2>&1
+    soffice "$lo_profile" --headless --norestore --infilter="HTML (StarWriter)" --convert-to rtf --outdir "$work" "$work/doc10.html" >/dev/null 2>&1
 fi
 if [ ! -f "$work/doc50.rtf" ]; then
     /usr/bin/python3 - "$work/doc10.rtf" "$work/doc50.rtf" <<'PY'
@@ -45,11 +45,11 @@ for doc in doc10 doc50; do
     rtf="$work/$doc.rtf"
     printf '\n%s.rtf: %s bytes\n' "$doc" "$(stat -c %s "$rtf")"
     measure "rtf-load-bench (read + write in memory)" "$build/bench/rtf-load-bench" "$rtf"
-    cat "$work/cmd.out"
+    grep '^file' "$work/cmd.out"
     measure "tinora-convert rtf -> txt (load, save)" "$build/tools/tinora-convert" "$rtf" "$work/$doc.txt"
     measure "tinora-convert rtf -> rtf (load, save)" "$build/tools/tinora-convert" "$rtf" "$work/$doc.out.rtf"
     measure "tinora-convert txt -> txt (plain text)" "$build/tools/tinora-convert" "$work/$doc.txt" "$work/$doc.2.txt"
     rm -rf "$work/lo-out"
-    measure "LibreOffice rtf -> txt" lo --convert-to "txt:Text (encoded):UTF8" --outdir "$work/lo-out" "$rtf"
+    measure "LibreOffice rtf -> txt" soffice "$lo_profile" --headless --norestore --convert-to "txt:Text (encoded):UTF8" --outdir "$work/lo-out" "$rtf"
 done
 measure "rtf-load-bench on an empty file (base)" "$build/bench/rtf-load-bench" "$root/bench/empty.rtf"
