@@ -1,22 +1,45 @@
 #include "Rtf.h"
 
+#include "RtfReader.h"
+#include "RtfWriter.h"
+
+#include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
+#include <cctype>
 
 namespace rtf {
 
 bool isRtf(const QByteArray &data)
 {
-    return data.trimmed().startsWith("{\\rtf");
+    const auto start = std::find_if_not(data.begin(), data.end(), [](char c) {
+        return std::isspace(static_cast<unsigned char>(c));
+    });
+    return QByteArrayView(start, data.end()).startsWith("{\\rtf");
 }
 
-ReadResult read(const QByteArray &, QTextDocument &)
+ReadResult read(const QByteArray &data, QTextDocument &document)
 {
-    return {false, QStringLiteral("Rich Text Format files cannot be read yet.")};
+    if (data.isEmpty())
+        return {false, QStringLiteral("The file is empty.")};
+    if (!isRtf(data))
+        return {false, QStringLiteral("The file is not in Rich Text Format: it does not start "
+                                      "with \"{\\rtf\".")};
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    document.clear();
+    QTextCursor batch(&document);
+    batch.beginEditBlock(); // one layout pass at the end instead of one per insertion
+    Reader reader(document, data.size());
+    reader.read(std::string_view(data.constData(), std::size_t(data.size())));
+    batch.endEditBlock();
+    document.setUndoRedoEnabled(undo);
+    return {true, {}};
 }
 
-QByteArray write(const QTextDocument &)
+QByteArray write(const QTextDocument &document)
 {
-    return {};
+    return Writer(document).write();
 }
 
 } // namespace rtf

@@ -1,0 +1,55 @@
+// rtf-load-bench FILE.rtf [OUT.rtf]: times reading the file into a document the way the
+// editor does, and writing it back; prints the figures. Peak memory: run it under
+// /usr/bin/time -v.
+
+#include "DocumentFile.h"
+#include "rtf/Rtf.h"
+
+#include <QElapsedTimer>
+#include <QFont>
+#include <QGuiApplication>
+#include <QTextDocument>
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: rtf-load-bench FILE.rtf [OUT.rtf]\n");
+        return EXIT_FAILURE;
+    }
+    QByteArray data;
+    QString error;
+    if (!documentfile::read(QString::fromLocal8Bit(argv[1]), data, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return EXIT_FAILURE;
+    }
+    QTextDocument document;
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setPointSizeF(9.75);
+    document.setDefaultFont(font);
+
+    QElapsedTimer timer;
+    timer.start();
+    const rtf::ReadResult result = rtf::read(data, document);
+    const qint64 readMs = timer.elapsed();
+    if (!result.ok) {
+        std::fprintf(stderr, "%s\n", qPrintable(result.error));
+        return EXIT_FAILURE;
+    }
+    timer.restart();
+    const QByteArray written = rtf::write(document);
+    const qint64 writeMs = timer.elapsed();
+    if (argc > 2 && !documentfile::write(QString::fromLocal8Bit(argv[2]), written, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return EXIT_FAILURE;
+    }
+    std::printf("file %lld bytes, %d paragraphs, %d characters: read %lld ms, write %lld ms "
+                "(%lld bytes)\n",
+                qint64(data.size()), document.blockCount(), document.characterCount(), readMs,
+                writeMs, qint64(written.size()));
+    return EXIT_SUCCESS;
+}

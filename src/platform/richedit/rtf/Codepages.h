@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <map>
+#include <memory>
+
+class QStringDecoder;
+
+namespace rtf {
+
+constexpr int defaultCodepage = 1252;
+
+// The Windows code page of a font character set (\fcharsetN); the document's code page
+// for the default set and for sets we do not know.
+int codepageForCharset(int charset, int documentCodepage);
+
+// Decodes 8-bit text in Windows and DOS code pages. Single-byte pages 1250-1258, 874,
+// 437, 850 and others, and the East Asian double-byte pages, come from Qt's converters;
+// a page they cannot provide reads as Windows-1252.
+class TextDecoder {
+public:
+    TextDecoder();
+    ~TextDecoder();
+    TextDecoder(const TextDecoder &) = delete;
+    TextDecoder &operator=(const TextDecoder &) = delete;
+
+    QString decode(int codepage, QByteArrayView bytes);
+    static bool isSupported(int codepage);
+
+private:
+    QStringDecoder *decoderFor(int codepage);
+
+    std::map<int, std::unique_ptr<QStringDecoder>> m_decoders;
+};
+
+} // namespace rtf

@@ -1,0 +1,188 @@
+#include "RtfDocumentBuilder.h"
+
+#include "Units.h"
+
+#include <QTextDocument>
+#include <QUrl>
+
+namespace rtf {
+
+namespace {
+// Characters that would break the document's structure if inserted as text:
+// control characters, the object marker, the document's own frame markers, and
+// paragraph separators (a paragraph only ends through \par).
+void sanitize(QString &text)
+{
+    for (QChar &c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 && u != '\t')
+            c = QChar(0xFFFD);
+        else if (u == 0xFFFC || u == 0xFDD0 || u == 0xFDD1 || u == 0xFEFF)
+            c = QChar(0xFFFD);
+        else if (u == 0x2029 || u == 0x0085)
+            c = QChar::LineSeparator;
+    }
+    // Lone surrogates.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            text[i] = QChar(0xFFFD);
+    }
+}
+
+Qt::Alignment alignment(ParaProps::Align align)
+{
+    switch (align) {
+    case ParaProps::Align::Center:
+        return Qt::AlignHCenter;
+    case ParaProps::Align::Right:
+        return Qt::AlignRight;
+    case ParaProps::Align::Justify:
+        return Qt::AlignJustify;
+    case ParaProps::Align::Left:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+} // namespace
+
+DocumentBuilder::DocumentBuilder(QTextDocument &document, const Tables &tables)
+    : m_document(document), m_tables(tables), m_cursor(&document)
+{
+}
+
+void DocumentBuilder::switchRun(const CharProps &chars)
+{
+    if (chars == m_runChars)
+        return;
+    flushRun();
+    m_runChars = chars;
+}
+
+void DocumentBuilder::appendBytes(std::string_view bytes, const CharProps &chars)
+{
+    switchRun(chars);
+    const int codepage = m_tables.codepageOf(chars.font);
+    if (codepage != m_bytesCodepage)
+        decodeBytes();
+    m_bytesCodepage = codepage;
+    m_bytes.append(bytes.data(), qsizetype(bytes.size()));
+}
+
+void DocumentBuilder::appendChar(char32_t c, const CharProps &chars)
+{
+    switchRun(chars);
+    decodeBytes();
+    if (c > 0xFFFF && c <= 0x10FFFF) {
+        const char32_t codes[] = {c};
+        m_run.append(QString::fromUcs4(codes, 1));
+    } else {
+        m_run.append(QChar(c <= 0xFFFF ? char16_t(c) : char16_t(0xFFFD)));
+    }
+}
+
+void DocumentBuilder::decodeBytes()
+{
+    if (m_bytes.isEmpty())
+        return;
+    m_run.append(m_decoder.decode(m_bytesCodepage, m_bytes));
+    m_bytes.clear();
+}
+
+void DocumentBuilder::flushRun()
+{
+    decodeBytes();
+    if (m_run.isEmpty())
+        return;
+    startBlockIfNeeded();
+    sanitize(m_run);
+    m_cursor.insertText(m_run, charFormat(m_runChars));
+    m_run.clear();
+}
+
+void DocumentBuilder::startBlockIfNeeded()
+{
+    if (!m_needBlock)
+        return;
+    m_cursor.insertBlock();
+    m_needBlock = false;
+}
+
+void DocumentBuilder::endParagraph(const ParaProps &para, bool pageBreak)
+{
+    flushRun();
+    startBlockIfNeeded();
+    m_cursor.setBlockFormat(blockFormat(para, pageBreak));
+    m_needBlock = true;
+}
+
+void DocumentBuilder::finish(const ParaProps &para)
+{
+    flushRun();
+    if (!m_needBlock)
+        m_cursor.setBlockFormat(blockFormat(para, false));
+}
+
+QString DocumentBuilder::newPictureName()
+{
+    // Reading starts from a cleared document, which holds no resources.
+    return QStringLiteral("rtf-picture:%1").arg(++m_pictureCount);
+}
+
+void DocumentBuilder::insertPicture(const Picture &picture)
+{
+    flushRun();
+    startBlockIfNeeded();
+    const QString name = newPictureName();
+    m_document.addResource(QTextDocument::ImageResource, QUrl(name), picture.image);
+    QTextImageFormat format;
+    format.setName(name);
+    format.setWidth(picture.size.width());
+    format.setHeight(picture.size.height());
+    m_cursor.insertImage(format);
+}
+
+QTextCharFormat DocumentBuilder::charFormat(const CharProps &chars) const
+{
+    QTextCharFormat format;
+    if (const Font *font = m_tables.font(chars.font); font && !font->name.isEmpty())
+        format.setFontFamilies(QStringList{font->name});
+    format.setFontPointSize(chars.halfPoints / 2.0);
+    if (chars.bold)
+        format.setFontWeight(QFont::Bold);
+    if (chars.italic)
+        format.setFontItalic(true);
+    if (chars.underline)
+        format.setFontUnderline(true);
+    if (chars.strike)
+        format.setFontStrikeOut(true);
+    if (const QColor color = m_tables.color(chars.foreground); color.isValid())
+        format.setForeground(color);
+    if (chars.background > 0) {
+        if (const QColor color = m_tables.color(chars.background); color.isValid())
+            format.setBackground(color);
+    }
+    return format;
+}
+
+QTextBlockFormat DocumentBuilder::blockFormat(const ParaProps &para, bool pageBreak) const
+{
+    QTextBlockFormat format;
+    format.setAlignment(alignment(para.align));
+    const auto setLength = [&format](QTextFormat::Property property, int twips) {
+        if (twips != 0)
+            format.setProperty(property, units::twipsToPixelsX(twips));
+    };
+    setLength(QTextFormat::BlockLeftMargin, para.leftIndent);
+    setLength(QTextFormat::BlockRightMargin, para.rightIndent);
+    setLength(QTextFormat::TextIndent, para.firstIndent);
+    setLength(QTextFormat::BlockTopMargin, para.spaceBefore);
+    setLength(QTextFormat::BlockBottomMargin, para.spaceAfter);
+    if (pageBreak)
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysAfter);
+    return format;
+}
+
+} // namespace rtf

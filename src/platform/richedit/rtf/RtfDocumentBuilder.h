@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Codepages.h"
+#include "RtfPicture.h"
+#include "RtfState.h"
+
+#include <QTextCursor>
+#include <string_view>
+
+class QTextDocument;
+
+namespace rtf {
+
+// Puts the body of an RTF file into a QTextDocument. Text is collected in runs of one
+// format and inserted one run at a time; paragraphs are started lazily, so a file that
+// ends with "\par" does not get an extra empty paragraph.
+class DocumentBuilder {
+public:
+    DocumentBuilder(QTextDocument &document, const Tables &tables);
+
+    void appendBytes(std::string_view bytes, const CharProps &chars);
+    void appendChar(char32_t c, const CharProps &chars);
+    void endParagraph(const ParaProps &para, bool pageBreak = false);
+    void insertPicture(const Picture &picture);
+    void finish(const ParaProps &para);
+
+private:
+    void switchRun(const CharProps &chars);
+    void decodeBytes();
+    void flushRun();
+    void startBlockIfNeeded();
+    QTextCharFormat charFormat(const CharProps &chars) const;
+    QTextBlockFormat blockFormat(const ParaProps &para, bool pageBreak) const;
+    QString newPictureName();
+
+    QTextDocument &m_document;
+    const Tables &m_tables;
+    QTextCursor m_cursor;
+    TextDecoder m_decoder;
+    QByteArray m_bytes;
+    int m_bytesCodepage = 0;
+    QString m_run;
+    CharProps m_runChars;
+    bool m_needBlock = false;
+    int m_pictureCount = 0;
+};
+
+} // namespace rtf

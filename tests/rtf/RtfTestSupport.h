@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+class RichTextBox;
+class QTextDocument;
+
+namespace rtftest {
+
+// One expected property of the first occurrence of `text` in the editor.
+struct Check {
+    QString text;
+    QString property; // see propertyOf()
+    QVariant expected;
+};
+using Checks = QList<Check>;
+
+// The value of a named property of the editor's selection: the editor's own operations
+// (font, size, bold, italic, underline, strike, color, align, indent, rightindent) and,
+// from the document, firstindent, before, after (twips), background (#rrggbb or "none"),
+// foreground ("none" when no colour is set).
+QVariant propertyOf(RichTextBox &editor, const QString &property);
+
+// Selects the first occurrence of text; false when it is not there.
+bool select(RichTextBox &editor, const QString &text);
+
+// Runs every check; returns a description of the first failure, or an empty string.
+QString verify(RichTextBox &editor, const Checks &checks);
+
+QByteArray hex(const QByteArray &bytes);
+QByteArray png(const QImage &image);
+QImage testImage(int width, int height);
+
+// The document's pictures: their size in document pixels and their image.
+struct PictureInfo {
+    QSizeF size;
+    QImage image;
+};
+QList<PictureInfo> pictures(const QTextDocument &document);
+
+} // namespace rtftest
+
+Q_DECLARE_METATYPE(rtftest::Checks)

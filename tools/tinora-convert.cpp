@@ -1,0 +1,58 @@
+// tinora-convert IN OUT: loads IN the way the editor opens a file and saves OUT the way
+// it saves one: .rtf as rich text, .txt as plain text, .html as the editor's HTML.
+
+#include "DocumentFile.h"
+#include "RichTextBox.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void useOffscreenWithoutDisplay()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+int fail(const QString &message)
+{
+    std::fprintf(stderr, "tinora-convert: %s\n", qPrintable(message));
+    return EXIT_FAILURE;
+}
+
+bool save(const RichTextBox &editor, const QString &path, QString *error)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("rtf"))
+        return editor.SaveFile(path, RichTextBox::FileType::RichText, error);
+    if (suffix == QLatin1String("txt"))
+        return editor.SaveFile(path, RichTextBox::FileType::PlainText, error);
+    if (suffix == QLatin1String("html") || suffix == QLatin1String("htm"))
+        return documentfile::write(path, editor.toHtml().toUtf8(), error);
+    *error =
+        QStringLiteral("cannot tell the output type of \"%1\": use .rtf, .txt or .html").arg(path);
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    useOffscreenWithoutDisplay();
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 3)
+        return fail(QStringLiteral("usage: tinora-convert IN OUT (OUT ends in .rtf, .txt or "
+                                   ".html)"));
+    RichTextBox editor;
+    QString error;
+    if (!editor.setFileName(args.at(1), &error))
+        return fail(error);
+    if (!save(editor, args.at(2), &error))
+        return fail(error);
+    return EXIT_SUCCESS;
+}
