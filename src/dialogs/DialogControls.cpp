@@ -13,8 +13,7 @@ void place(QWidget *control, const char *name, Twips twips)
     control->setGeometry(units::twipsRect(twips.left, twips.top, twips.width, twips.height));
 }
 
-QLineEdit *addTextBox(QWidget *parent, const char *name, const QString &accessibleName,
-                      Twips twips)
+QLineEdit *addTextBox(QWidget *parent, const char *name, const QString &accessibleName, Twips twips)
 {
     auto *box = new QLineEdit(parent);
     place(box, name, twips);

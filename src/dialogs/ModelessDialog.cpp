@@ -3,6 +3,7 @@
 #include "EditorFrame.h"
 #include "Units.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
@@ -56,10 +57,13 @@ void ModelessDialog::onMouseMove(QWidget *control, std::function<void()> handler
     m_mouseMoveHandlers.insert(control, std::move(handler));
 }
 
-// Esc, and any other way the dialog would be dismissed, unloads it.
+// Esc clicks the cancel button; any other way of dismissing the dialog unloads it.
 void ModelessDialog::reject()
 {
-    close();
+    if (m_cancelButton)
+        m_cancelButton->click();
+    else
+        close();
 }
 
 void ModelessDialog::closeEvent(QCloseEvent *event)

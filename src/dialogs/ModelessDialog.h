@@ -5,6 +5,7 @@
 #include <functional>
 
 class EditorFrame;
+class QAbstractButton;
 class QMouseEvent;
 
 // The way every dialog of the main window opens and closes. Opening loads the dialog (its
@@ -37,6 +38,8 @@ protected:
     // The mouse moved over the dialog's bare surface.
     virtual void Form_MouseMove();
 
+    // The button that Esc clicks; without one, Esc unloads the dialog.
+    void setCancelButton(QAbstractButton *button) { m_cancelButton = button; }
     // Runs handler when the mouse moves over control itself (not over one of its children).
     void onMouseMove(QWidget *control, std::function<void()> handler);
 
@@ -52,6 +55,7 @@ private:
 
     EditorFrame &m_frame;
     Place m_place;
+    QAbstractButton *m_cancelButton = nullptr;
     bool m_unloaded = false;
     QHash<QObject *, std::function<void()>> m_mouseMoveHandlers;
 };

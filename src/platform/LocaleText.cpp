@@ -57,8 +57,8 @@ namespace {
 // The user's short date format when it is three numbers (day, month, year in some order):
 // the order of the fields and the texts around and between them.
 struct NumericDateFormat {
-    QString order;                    // 'd', 'M' and 'y', each once, in the format's order
-    std::array<QString, 4> literals;  // before, between and after the fields
+    QString order;                   // 'd', 'M' and 'y', each once, in the format's order
+    std::array<QString, 4> literals; // before, between and after the fields
 };
 
 std::optional<NumericDateFormat> numericDateFormat(const QString &format)
@@ -118,7 +118,7 @@ std::optional<QDate> numericDate(const QString &text, const NumericDateFormat &f
     QString pattern = QStringLiteral("^") + literalPattern(format.literals[0], false);
     for (qsizetype field = 0; field < 3; ++field) {
         pattern += format.order.at(field) == QLatin1Char('y') ? QStringLiteral("(\\d{4}|\\d{2})")
-                                                               : QStringLiteral("(\\d{1,2})");
+                                                              : QStringLiteral("(\\d{1,2})");
         pattern += literalPattern(format.literals[field + 1], field < 2);
     }
     pattern += QStringLiteral("$");

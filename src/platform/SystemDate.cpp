@@ -39,8 +39,8 @@ bool DBusSystemDate::setDate(const QDate &date)
     if (!bus.isConnected())
         return false;
 
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(service, objectPath, interfaceName, QStringLiteral("SetTime"));
+    QDBusMessage call = QDBusMessage::createMethodCall(service, objectPath, interfaceName,
+                                                       QStringLiteral("SetTime"));
     const qlonglong microsecondsUtc = when.toMSecsSinceEpoch() * 1000;
     const bool relative = false;
     const bool interactive = true;

@@ -28,6 +28,7 @@ frmMudarDataDoSistema::frmMudarDataDoSistema(EditorFrame &frame)
     m_cmdCancelar =
         add<QPushButton>(this, "cmdCancelar", QStringLiteral("Cancel"), {2280, 600, 975, 375});
     m_cmdOK->setDefault(true);
+    setCancelButton(m_cmdCancelar);
 
     setTabOrder(m_txtNovaData, m_cmdOK);
     setTabOrder(m_cmdOK, m_cmdCancelar);

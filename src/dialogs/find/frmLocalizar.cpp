@@ -31,22 +31,23 @@ frmLocalizar::frmLocalizar(EditorFrame &frame)
                      {leftTwips, topTwips, clientWidthTwips, clientHeightTwips})
 {
     m_label1 = add<QLabel>(this, "Label1", QStringLiteral("Find:"), {240, 240, 735, 255});
-    m_txtLocalizar =
-        dialogcontrols::addTextBox(this, "txtLocalizar", QStringLiteral("Find"), {1080, 240, 2535, 285});
+    m_txtLocalizar = dialogcontrols::addTextBox(this, "txtLocalizar", QStringLiteral("Find"),
+                                                {1080, 240, 2535, 285});
     m_label1->setBuddy(m_txtLocalizar);
     m_frame1 = add<QGroupBox>(this, "Frame1", QStringLiteral("Options"), {360, 720, 3255, 1095});
     m_chkMaiusculaMinuscula = add<QCheckBox>(m_frame1, "chkMaiúsculaMinúscula",
                                              QStringLiteral("&Match Case"), {120, 240, 2655, 375});
     m_chkPalavraInteira = add<QCheckBox>(m_frame1, "chkPalavraInteira",
                                          QStringLiteral("&Whole word only"), {120, 600, 1815, 375});
-    m_cmdLocalizarPrimeira = add<QPushButton>(this, "cmdLocalizarPrimeira",
-                                              QStringLiteral("&Find First"), {3840, 240, 1815, 375});
+    m_cmdLocalizarPrimeira = add<QPushButton>(
+        this, "cmdLocalizarPrimeira", QStringLiteral("&Find First"), {3840, 240, 1815, 375});
     m_cmdLocalizarNoTextoSelecionado =
         add<QPushButton>(this, "cmdLocalizarNoTextoSelecionado",
                          QStringLiteral("Find in text selected"), {3840, 720, 1815, 615});
     m_cmdCancelar =
         add<QPushButton>(this, "cmdCancelar", QStringLiteral("Cancel"), {3840, 1440, 1815, 375});
     m_cmdLocalizarNoTextoSelecionado->setDefault(true);
+    setCancelButton(m_cmdCancelar);
 
     setTabOrder(m_txtLocalizar, m_chkMaiusculaMinuscula);
     setTabOrder(m_chkMaiusculaMinuscula, m_chkPalavraInteira);

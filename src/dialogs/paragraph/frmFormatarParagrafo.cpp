@@ -32,14 +32,14 @@ frmFormatarParagrafo::frmFormatarParagrafo(EditorFrame &frame)
 {
     m_frame1 = add<QGroupBox>(this, "Frame1", QStringLiteral("Margin of paragraph"),
                               {120, 120, 3390, 1215});
-    m_lblMargemDireita = add<QLabel>(m_frame1, "lblMargemDireita",
-                                     QStringLiteral("Margin right:"), {120, 390, 1215, 255});
+    m_lblMargemDireita = add<QLabel>(m_frame1, "lblMargemDireita", QStringLiteral("Margin right:"),
+                                     {120, 390, 1215, 255});
     m_txtMargemDireita = dialogcontrols::addTextBox(m_frame1, "txtMargemDireita",
                                                     QStringLiteral("Margin right in centimetres"),
                                                     {1440, 360, 1215, 285});
     add<QLabel>(m_frame1, "Label3", QStringLiteral("cm"), {2760, 390, 375, 255});
-    m_lblMargemEsquerda = add<QLabel>(m_frame1, "lblMargemEsquerda",
-                                      QStringLiteral("Margin left:"), {120, 810, 1215, 255});
+    m_lblMargemEsquerda = add<QLabel>(m_frame1, "lblMargemEsquerda", QStringLiteral("Margin left:"),
+                                      {120, 810, 1215, 255});
     m_txtMargemEsquerda = dialogcontrols::addTextBox(m_frame1, "txtMargemEsquerda",
                                                      QStringLiteral("Margin left in centimetres"),
                                                      {1440, 780, 1215, 285});
@@ -62,6 +62,7 @@ frmFormatarParagrafo::frmFormatarParagrafo(EditorFrame &frame)
     m_cmdAplicar =
         add<QPushButton>(this, "cmdAplicar", QStringLiteral("&Apply"), {2415, 3240, 1095, 375});
     m_cmdOK->setDefault(true);
+    setCancelButton(m_cmdCancelar);
 
     // Remembered values, below the client area and never shown.
     m_MargemDireita = add<QLabel>(this, "MargemDireita", QString(), {120, 3960, 1095, 255});
