@@ -12,18 +12,6 @@ const QString interfaceName = QStringLiteral("org.freedesktop.timedate1");
 constexpr int replyTimeoutMilliseconds = 120 * 1000;
 } // namespace
 
-DBusSystemDate::DBusSystemDate(const QString &busAddress) : m_busAddress(busAddress)
-{
-    if (!m_busAddress.isEmpty())
-        m_connectionName = QStringLiteral("tinora-system-date");
-}
-
-DBusSystemDate::~DBusSystemDate()
-{
-    if (!m_connectionName.isEmpty())
-        QDBusConnection::disconnectFromBus(m_connectionName);
-}
-
 bool DBusSystemDate::setDate(const QDate &date)
 {
     if (!date.isValid())
@@ -33,9 +21,7 @@ bool DBusSystemDate::setDate(const QDate &date)
     if (!when.isValid())
         return false;
 
-    const QDBusConnection bus = m_busAddress.isEmpty()
-                                    ? QDBusConnection::systemBus()
-                                    : QDBusConnection::connectToBus(m_busAddress, m_connectionName);
+    const QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected())
         return false;
 

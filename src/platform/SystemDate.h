@@ -11,18 +11,11 @@ public:
     virtual bool setDate(const QDate &date) = 0;
 };
 
-// Asks the system's time service (org.freedesktop.timedate1, SetTime) on the system bus.
-// The service decides whether the user may set the clock and, for an ordinary user, asks the
-// user to authenticate; the program runs no command and needs no privileges of its own.
+// Asks the system's time service (org.freedesktop.timedate1, SetTime) on the system bus,
+// the one DBUS_SYSTEM_BUS_ADDRESS names when it is set. The service decides whether the user
+// may set the clock and, for an ordinary user, asks the user to authenticate; the program
+// runs no command and needs no privileges of its own.
 class DBusSystemDate : public SystemDate {
 public:
-    // busAddress: a bus to use instead of the system bus (a stand-in service for tests).
-    explicit DBusSystemDate(const QString &busAddress = QString());
-    ~DBusSystemDate() override;
-
     bool setDate(const QDate &date) override;
-
-private:
-    QString m_busAddress;
-    QString m_connectionName;
 };
