@@ -96,33 +96,58 @@ std::optional<NumericDateFormat> numericDateFormat(const QString &format)
     return result;
 }
 
-// A literal of the format as a pattern: blanks around it are optional; a literal that is
-// only blanks needs at least one blank between two numbers.
-QString literalPattern(const QString &literal, bool betweenNumbers)
+// Direction marks that some locales put around the separators; they are not typed.
+QString withoutDirectionMarks(QString text)
 {
-    const QString visible = literal.trimmed();
+    text.remove(QChar(0x200E)).remove(QChar(0x200F)).remove(QChar(0x061C));
+    return text;
+}
+
+enum class LiteralPlace { Edge, Between };
+
+// A literal of the format as a pattern: blanks around it are optional, the literals before
+// the first and after the last number may be left out, and a literal that is only blanks
+// needs at least one blank between two numbers.
+QString literalPattern(const QString &literal, LiteralPlace place)
+{
+    const QString visible = withoutDirectionMarks(literal).trimmed();
     if (visible.isEmpty())
-        return betweenNumbers ? QStringLiteral("\\s+") : QStringLiteral("\\s*");
-    return QStringLiteral("\\s*") + QRegularExpression::escape(visible) + QStringLiteral("\\s*");
+        return place == LiteralPlace::Between ? QStringLiteral("\\s+") : QStringLiteral("\\s*");
+    const QString pattern =
+        QStringLiteral("\\s*") + QRegularExpression::escape(visible) + QStringLiteral("\\s*");
+    return place == LiteralPlace::Between ? pattern
+                                          : QStringLiteral("(?:") + pattern + QStringLiteral(")?");
+}
+
+// The value of a run of decimal digits of any script.
+int numberOf(const QString &digits)
+{
+    int value = 0;
+    for (const QChar digit : digits)
+        value = value * 10 + digit.digitValue();
+    return value;
 }
 
 // Two-digit years fall in 2000-2099.
 int fullYear(const QString &digits)
 {
-    const int year = digits.toInt();
+    const int year = numberOf(digits);
     return digits.size() == 2 ? 2000 + year : year;
 }
 
 std::optional<QDate> numericDate(const QString &text, const NumericDateFormat &format)
 {
-    QString pattern = QStringLiteral("^") + literalPattern(format.literals[0], false);
+    QString pattern = QStringLiteral("^") + literalPattern(format.literals[0], LiteralPlace::Edge);
     for (qsizetype field = 0; field < 3; ++field) {
         pattern += format.order.at(field) == QLatin1Char('y') ? QStringLiteral("(\\d{4}|\\d{2})")
                                                               : QStringLiteral("(\\d{1,2})");
-        pattern += literalPattern(format.literals[field + 1], field < 2);
+        pattern += literalPattern(format.literals[field + 1],
+                                  field < 2 ? LiteralPlace::Between : LiteralPlace::Edge);
     }
     pattern += QStringLiteral("$");
-    const QRegularExpressionMatch match = QRegularExpression(pattern).match(text);
+    const QRegularExpressionMatch match =
+        QRegularExpression(pattern, QRegularExpression::UseUnicodePropertiesOption)
+            .match(withoutDirectionMarks(text));
     if (!match.hasMatch())
         return std::nullopt;
     int day = 0, month = 0, year = 0;
@@ -130,10 +155,10 @@ std::optional<QDate> numericDate(const QString &text, const NumericDateFormat &f
         const QString digits = match.captured(int(field) + 1);
         switch (format.order.at(field).toLatin1()) {
         case 'd':
-            day = digits.toInt();
+            day = numberOf(digits);
             break;
         case 'M':
-            month = digits.toInt();
+            month = numberOf(digits);
             break;
         default:
             year = fullYear(digits);

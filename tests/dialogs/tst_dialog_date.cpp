@@ -227,6 +227,10 @@ private slots:
                                                 << "29.02.00" << QDate(2000, 2, 29);
         QTest::newRow("German, 31 February") << "de_DE"
                                              << "31.02.2026" << QDate();
+        QTest::newRow("Korean, no closing full stop") << "ko_KR"
+                                                      << "26. 12. 16" << december16;
+        QTest::newRow("Persian digits, Latin digits") << "fa_IR"
+                                                      << "2026/12/16" << december16;
         QTest::newRow("British") << "en_GB"
                                  << "16/12/2026" << december16;
         QTest::newRow("British, two-digit year") << "en_GB"
@@ -252,7 +256,7 @@ private slots:
     {
         QTest::addColumn<QString>("locale");
         for (const char *name : {"en_US", "en_GB", "de_DE", "fr_FR", "pt_BR", "ja_JP", "hu_HU",
-                                 "nl_NL", "ru_RU", "ko_KR"})
+                                 "nl_NL", "ru_RU", "ko_KR", "zh_CN", "ar_EG", "fa_IR"})
             QTest::newRow(name) << name;
     }
     void shownDateReadsBack()
