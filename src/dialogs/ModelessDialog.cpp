@@ -68,12 +68,15 @@ void ModelessDialog::reject()
 
 void ModelessDialog::closeEvent(QCloseEvent *event)
 {
-    if (!m_unloaded) {
-        m_unloaded = true;
+    if (!m_unloaded)
         Form_Unload();
-        m_frame.setFrameEnabled(true);
-    }
     event->accept();
+}
+
+void ModelessDialog::Form_Unload()
+{
+    m_unloaded = true;
+    m_frame.setFrameEnabled(true);
 }
 
 namespace {

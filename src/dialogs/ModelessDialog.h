@@ -11,9 +11,9 @@ class QMouseEvent;
 // The way every dialog of the main window opens and closes. Opening loads the dialog (its
 // load step runs first), shows it as a top-level window without an owner at its fixed place
 // on the screen, and disables the main window. Unloading, however it happens (a button, Esc,
-// the close box), runs the dialog's unload step, enables the main window again (which gives
-// the focus to the active document) and destroys the dialog, so the next opening starts from
-// the dialog's first contents.
+// the close box), enables the main window again (which gives the focus to the active
+// document) and destroys the dialog, so the next opening starts from the dialog's first
+// contents.
 class ModelessDialog : public QDialog {
     Q_OBJECT
 
@@ -21,7 +21,7 @@ public:
     // Opens a new dialog of this kind, or brings forward the one already open.
     template <typename Dialog> static Dialog *open(EditorFrame &frame);
 
-    // Closes the dialog: the unload step runs and the main window is enabled again.
+    // Closes the dialog, which unloads it.
     void Unload() { close(); }
 
 protected:
@@ -34,7 +34,6 @@ protected:
     EditorFrame &frame() const { return m_frame; }
 
     virtual void Form_Load() {}
-    virtual void Form_Unload() {}
     // The mouse moved over the dialog's bare surface.
     virtual void Form_MouseMove();
 
@@ -51,6 +50,8 @@ protected:
 private:
     // Runs the load step, shows the dialog at its place and disables the main window.
     void loadAndShow();
+    // Every dialog unloads alike: the main window is enabled and the document has the focus.
+    void Form_Unload();
     static ModelessDialog *findOpen(const std::function<bool(QWidget *)> &isKind);
 
     EditorFrame &m_frame;
