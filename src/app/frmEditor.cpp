@@ -8,7 +8,10 @@
 #include "RichTextBox.h"
 #include "Units.h"
 #include "WindowArrangement.h"
+#include "frmFormatarParagrafo.h"
+#include "frmLocalizar.h"
 #include "frmModelo.h"
+#include "frmMudarDataDoSistema.h"
 #include "frmSobre.h"
 
 #include <QCloseEvent>
@@ -275,11 +278,23 @@ void frmEditor::setFontSizeText(const QString &text)
 // ---- commands of the frame ----
 
 void frmEditor::mnuImprimir_Click() {}
-void frmEditor::mnuLocalizar_Click() {}
+void frmEditor::mnuLocalizar_Click()
+{
+    ModelessDialog::open<frmLocalizar>(*this);
+}
+
 void frmEditor::mnuFigura_Click() {}
 void frmEditor::mnuFonte_Click() {}
-void frmEditor::mnuParagrafo_Click() {}
-void frmEditor::mnuMudarData_Click() {}
+
+void frmEditor::mnuParagrafo_Click()
+{
+    ModelessDialog::open<frmFormatarParagrafo>(*this);
+}
+
+void frmEditor::mnuMudarData_Click()
+{
+    ModelessDialog::open<frmMudarDataDoSistema>(*this);
+}
 
 void frmEditor::mnuSair_Click()
 {

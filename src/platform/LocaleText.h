@@ -17,7 +17,11 @@ std::optional<double> textToNumber(const QString &text);
 QString timeToText(const QTime &time); // the user's time format, with seconds
 QString dateToText(const QDate &date); // the user's short date format
 
-// The user's short date format, and ISO yyyy-MM-dd.
+// ISO yyyy-MM-dd, or the order of day, month and year and the separators of the user's
+// short date format, with one or two digits for the day and the month and two or four for
+// the year; a two-digit year is taken in 2000-2099 (16/12/26 is 16 December 2026 where the
+// day comes first). Blanks around the separators are allowed. A short format that spells
+// out names is read by the locale itself.
 std::optional<QDate> textToDate(const QString &text);
 
 } // namespace localetext

@@ -4,6 +4,7 @@
 #include "KeyLocks.h"
 #include "MessageBoxes.h"
 #include "SystemClock.h"
+#include "SystemDate.h"
 
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@ struct Platform {
     MessageBoxes *messageBoxes = nullptr;
     FileDialogRunner *fileDialog = nullptr;
     SystemClock *clock = nullptr;
+    SystemDate *systemDate = nullptr;
     KeyLocks *keyLocks = nullptr;
     std::function<void()> endProgram; // ends the program at once, no window closing
 };
@@ -29,6 +31,7 @@ private:
     std::unique_ptr<QtMessageBoxes> m_messageBoxes;
     std::unique_ptr<QtFileDialogRunner> m_fileDialog;
     std::unique_ptr<QtSystemClock> m_clock;
+    std::unique_ptr<DBusSystemDate> m_systemDate;
     std::unique_ptr<XkbKeyLocks> m_keyLocks;
     Platform m_services;
 };

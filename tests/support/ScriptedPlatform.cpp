@@ -46,11 +46,18 @@ void ScriptedFileDialog::queueCancel(int filterIndex)
     results.enqueue({false, QString(), filterIndex});
 }
 
+bool ScriptedSystemDate::setDate(const QDate &date)
+{
+    requests.append(date);
+    return accept && date.isValid();
+}
+
 ScriptedPlatform::ScriptedPlatform()
 {
     services.messageBoxes = &messageBoxes;
     services.fileDialog = &fileDialog;
     services.clock = &clock;
+    services.systemDate = &systemDate;
     services.keyLocks = &keyLocks;
     services.endProgram = [this] { ++endProgramCalls; };
 }

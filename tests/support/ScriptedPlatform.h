@@ -45,6 +45,13 @@ public:
     QDate date{2026, 12, 16};
 };
 
+class ScriptedSystemDate : public SystemDate {
+public:
+    bool setDate(const QDate &date) override;
+    bool accept = true;    // false: the system refuses
+    QList<QDate> requests; // every date asked for, refused or not
+};
+
 class ScriptedKeyLocks : public KeyLocks {
 public:
     std::optional<bool> capsLock() const override { return caps; }
@@ -59,6 +66,7 @@ struct ScriptedPlatform {
     ScriptedMessageBoxes messageBoxes;
     ScriptedFileDialog fileDialog;
     ScriptedClock clock;
+    ScriptedSystemDate systemDate;
     ScriptedKeyLocks keyLocks;
     int endProgramCalls = 0;
     Platform services;

@@ -1,0 +1,99 @@
+#include "frmMudarDataDoSistema.h"
+
+#include "DialogControls.h"
+#include "EditorFrame.h"
+#include "LocaleText.h"
+#include "MessageBoxes.h"
+#include "Platform.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using dialogcontrols::add;
+
+frmMudarDataDoSistema::frmMudarDataDoSistema(EditorFrame &frame)
+    : ModelessDialog(frame, "frmMudarDataDoSistema", QStringLiteral(" Change System Date"),
+                     {leftTwips, topTwips, clientWidthTwips, clientHeightTwips})
+{
+    m_label1 = add<QLabel>(this, "Label1", QStringLiteral("Date:"), {120, 180, 855, 255});
+    m_lblDataAtual = add<QLabel>(this, "lblDataAtual", QString(), {1020, 150, 1095, 285});
+    m_lblDataAtual->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_lblDataAtual->setAccessibleName(QStringLiteral("Current date"));
+    m_label2 = add<QLabel>(this, "Label2", QStringLiteral("New date:"), {120, 660, 855, 255});
+    m_txtNovaData = dialogcontrols::addTextBox(this, "txtNovaData", QStringLiteral("New date"),
+                                               {1020, 630, 1095, 285});
+    m_label2->setBuddy(m_txtNovaData);
+    m_cmdOK = add<QPushButton>(this, "cmdOK", QStringLiteral("OK"), {2280, 120, 975, 375});
+    m_cmdCancelar =
+        add<QPushButton>(this, "cmdCancelar", QStringLiteral("Cancel"), {2280, 600, 975, 375});
+    m_cmdOK->setDefault(true);
+    setCancelButton(m_cmdCancelar);
+
+    setTabOrder(m_txtNovaData, m_cmdOK);
+    setTabOrder(m_cmdOK, m_cmdCancelar);
+    m_txtNovaData->setFocus();
+
+    connect(m_cmdOK, &QPushButton::clicked, this, &frmMudarDataDoSistema::cmdOK_Click);
+    connect(m_cmdCancelar, &QPushButton::clicked, this, &frmMudarDataDoSistema::cmdCancelar_Click);
+
+    onMouseMove(m_label1, [this] { Label1_MouseMove(); });
+    onMouseMove(m_lblDataAtual, [this] { lblDataAtual_MouseMove(); });
+    onMouseMove(m_label2, [this] { Label2_MouseMove(); });
+    onMouseMove(m_txtNovaData, [this] { txtNovaData_MouseMove(); });
+}
+
+// Today's date, read once: the label is not refreshed while the dialog is open.
+void frmMudarDataDoSistema::Form_Load()
+{
+    if (const SystemClock *clock = frame().platform().clock)
+        m_lblDataAtual->setText(localetext::dateToText(clock->currentDate()));
+}
+
+bool frmMudarDataDoSistema::setSystemDate(const QString &text) const
+{
+    const std::optional<QDate> date = localetext::textToDate(text);
+    SystemDate *systemDate = frame().platform().systemDate;
+    return date && systemDate && systemDate->setDate(*date);
+}
+
+// Any failure leaves the dialog open with the text as typed; the answer to the message does
+// not matter.
+void frmMudarDataDoSistema::cmdOK_Click()
+{
+    if (setSystemDate(m_txtNovaData->text())) {
+        Unload();
+        return;
+    }
+    MessageBoxRequest request;
+    request.text = QStringLiteral("Invalid Date. Enter a valid date or click Cancel");
+    request.title = QStringLiteral("Invalid date");
+    request.buttons = MessageButtons::OkCancel;
+    request.icon = MessageIcon::None;
+    frame().platform().messageBoxes->show(request);
+}
+
+void frmMudarDataDoSistema::cmdCancelar_Click()
+{
+    Unload();
+}
+
+void frmMudarDataDoSistema::Label1_MouseMove()
+{
+    lblDataAtual_MouseMove();
+}
+
+void frmMudarDataDoSistema::lblDataAtual_MouseMove()
+{
+    frame().setStatusMessage(QStringLiteral("System Date"));
+}
+
+void frmMudarDataDoSistema::Label2_MouseMove()
+{
+    txtNovaData_MouseMove();
+}
+
+void frmMudarDataDoSistema::txtNovaData_MouseMove()
+{
+    frame().setStatusMessage(QStringLiteral("New date to operating system"));
+}
