@@ -5,8 +5,8 @@
 QtPlatform::QtPlatform()
     : m_messageBoxes(std::make_unique<QtMessageBoxes>()),
       m_fileDialog(std::make_unique<QtFileDialogRunner>()),
-      m_clock(std::make_unique<QtSystemClock>()),
-      m_systemDate(std::make_unique<DBusSystemDate>()), m_keyLocks(std::make_unique<XkbKeyLocks>())
+      m_clock(std::make_unique<QtSystemClock>()), m_systemDate(std::make_unique<DBusSystemDate>()),
+      m_keyLocks(std::make_unique<XkbKeyLocks>())
 {
     m_services.messageBoxes = m_messageBoxes.get();
     m_services.fileDialog = m_fileDialog.get();

@@ -10,7 +10,6 @@
 
 #include <QAccessible>
 #include <QComboBox>
-#include <QToolButton>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -19,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
