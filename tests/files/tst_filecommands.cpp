@@ -179,11 +179,11 @@ void FileCommandsTest::openRichTextByContentNotByName()
     RichTextBox *editor = s.activeEditor();
     QVERIFY2(editor->Text().startsWith(QStringLiteral("Plain bold red")),
              qPrintable(editor->Text()));
-    QVERIFY(editor->Find(QStringLiteral("Plain")) >= 0);
+    QVERIFY(editor->Find(QStringLiteral("Plain"), 0) >= 0);
     QCOMPARE(editor->SelBold(), std::optional<bool>(false));
-    QVERIFY(editor->Find(QStringLiteral("bold")) >= 0);
+    QVERIFY(editor->Find(QStringLiteral("bold"), 0) >= 0);
     QCOMPARE(editor->SelBold(), std::optional<bool>(true));
-    QVERIFY(editor->Find(QStringLiteral("red")) >= 0);
+    QVERIFY(editor->Find(QStringLiteral("red"), 0) >= 0);
     QCOMPARE(editor->SelColor(), std::optional<quint32>(0x0000FF));
 }
 
