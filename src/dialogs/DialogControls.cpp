@@ -3,6 +3,8 @@
 #include "Units.h"
 
 #include <QLineEdit>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QWidget>
 
 namespace dialogcontrols {
@@ -22,3 +24,17 @@ QLineEdit *addTextBox(QWidget *parent, const char *name, const QString &accessib
 }
 
 } // namespace dialogcontrols
+
+void dialogcontrols::WrappingButton::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QString caption = option.text;
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
+    const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    painter.drawItemText(area.adjusted(2, 0, -2, 0),
+                         Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, palette(),
+                         isEnabled(), caption, QPalette::ButtonText);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPushButton>
 #include <QString>
 
 class QLineEdit;
@@ -28,5 +29,14 @@ Control *add(QWidget *parent, const char *name, const QString &caption, Twips tw
 // A text box; it has no caption of its own, so it is given an accessible name.
 QLineEdit *addTextBox(QWidget *parent, const char *name, const QString &accessibleName,
                       Twips twips);
+
+// A push button whose caption wraps onto more lines when it is wider than the button.
+class WrappingButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
 
 } // namespace dialogcontrols

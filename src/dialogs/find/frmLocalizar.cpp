@@ -41,9 +41,9 @@ frmLocalizar::frmLocalizar(EditorFrame &frame)
                                          QStringLiteral("&Whole word only"), {120, 600, 1815, 375});
     m_cmdLocalizarPrimeira = add<QPushButton>(
         this, "cmdLocalizarPrimeira", QStringLiteral("&Find First"), {3840, 240, 1815, 375});
-    m_cmdLocalizarNoTextoSelecionado =
-        add<QPushButton>(this, "cmdLocalizarNoTextoSelecionado",
-                         QStringLiteral("Find in text selected"), {3840, 720, 1815, 615});
+    m_cmdLocalizarNoTextoSelecionado = add<dialogcontrols::WrappingButton>(
+        this, "cmdLocalizarNoTextoSelecionado", QStringLiteral("Find in text selected"),
+        {3840, 720, 1815, 615});
     m_cmdCancelar =
         add<QPushButton>(this, "cmdCancelar", QStringLiteral("Cancel"), {3840, 1440, 1815, 375});
     m_cmdLocalizarNoTextoSelecionado->setDefault(true);
