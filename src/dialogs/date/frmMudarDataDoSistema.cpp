@@ -16,13 +16,13 @@ frmMudarDataDoSistema::frmMudarDataDoSistema(EditorFrame &frame)
     : ModelessDialog(frame, "frmMudarDataDoSistema", QStringLiteral(" Change System Date"),
                      {leftTwips, topTwips, clientWidthTwips, clientHeightTwips})
 {
-    m_label1 = add<QLabel>(this, "Label1", QStringLiteral("Date:"), {120, 180, 855, 255});
-    m_lblDataAtual = add<QLabel>(this, "lblDataAtual", QString(), {1020, 150, 1095, 285});
+    m_label1 = add<QLabel>(this, "Label1", QStringLiteral("Date:"), {90, 180, 900, 255});
+    m_lblDataAtual = add<QLabel>(this, "lblDataAtual", QString(), {1035, 150, 1200, 285});
     m_lblDataAtual->setFrameStyle(QFrame::Box | QFrame::Plain);
     m_lblDataAtual->setAccessibleName(QStringLiteral("Current date"));
-    m_label2 = add<QLabel>(this, "Label2", QStringLiteral("New date:"), {120, 660, 855, 255});
+    m_label2 = add<QLabel>(this, "Label2", QStringLiteral("New date:"), {90, 660, 900, 255});
     m_txtNovaData = dialogcontrols::addTextBox(this, "txtNovaData", QStringLiteral("New date"),
-                                               {1020, 630, 1095, 285});
+                                               {1035, 630, 1200, 285});
     m_label2->setBuddy(m_txtNovaData);
     m_cmdOK = add<QPushButton>(this, "cmdOK", QStringLiteral("OK"), {2280, 120, 975, 375});
     m_cmdCancelar =
