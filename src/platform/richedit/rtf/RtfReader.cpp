@@ -33,17 +33,6 @@ bool toggle(const Token &token)
     return !token.hasParameter || token.parameter != 0;
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 qint64 pixelBudget(qint64 dataSize)
 {
     return std::clamp(dataSize * pixelsPerFileByte, minPixelBudget, maxPixelBudget);
@@ -420,7 +409,7 @@ void Reader::pictureWord(Word word, const Token &token)
 void Reader::appendPictureHex(std::string_view hex)
 {
     for (const char c : hex) {
-        const int digit = hexDigit(c);
+        const int digit = hexDigitValue(c);
         if (digit < 0)
             continue; // white space and stray characters
         if (m_pendingNibble < 0) {
