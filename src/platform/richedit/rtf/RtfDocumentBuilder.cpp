@@ -4,10 +4,30 @@
 
 #include <QTextDocument>
 #include <QUrl>
+#include <algorithm>
 
 namespace rtf {
 
 namespace {
+// Distinct formats kept at once; a file with more starts the cache again.
+constexpr qsizetype maxCachedFormats = 4096;
+
+template <typename Key, typename Format, typename Make>
+const Format &cached(QHash<Key, Format> &cache, const Key &key, Make make)
+{
+    const auto found = cache.constFind(key);
+    if (found != cache.constEnd())
+        return *found;
+    if (cache.size() >= maxCachedFormats)
+        cache.clear();
+    return *cache.insert(key, make());
+}
+
+bool isPrintableAscii(std::string_view bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
 // Characters that would break the document's structure if inserted as text:
 // control characters, the object marker, the document's own frame markers, and
 // paragraph separators (a paragraph only ends through \par).
@@ -68,7 +88,11 @@ void DocumentBuilder::appendBytes(std::string_view bytes, const CharProps &chars
     if (codepage != m_bytesCodepage)
         decodeBytes();
     m_bytesCodepage = codepage;
-    m_bytes.append(bytes.data(), qsizetype(bytes.size()));
+    // Bytes wait for the ones after them only while a multi-byte character may be open.
+    if (m_bytes.isEmpty() && isPrintableAscii(bytes) && m_decoder.keepsPrintableAscii(codepage))
+        m_run.append(QLatin1StringView(bytes.data(), qsizetype(bytes.size())));
+    else
+        m_bytes.append(bytes.data(), qsizetype(bytes.size()));
 }
 
 void DocumentBuilder::appendChar(char32_t c, const CharProps &chars)
@@ -87,8 +111,8 @@ void DocumentBuilder::decodeBytes()
 {
     if (m_bytes.isEmpty())
         return;
-    m_run.append(m_decoder.decode(m_bytesCodepage, m_bytes));
-    m_bytes.clear();
+    m_decoder.decodeAppend(m_bytesCodepage, m_bytes, m_run);
+    m_bytes.resize(0); // keeps the buffer for the next run
 }
 
 void DocumentBuilder::flushRun()
@@ -99,7 +123,7 @@ void DocumentBuilder::flushRun()
     startBlockIfNeeded();
     sanitize(m_run);
     m_cursor.insertText(m_run, charFormat(m_runChars));
-    m_run.clear();
+    m_run.resize(0);
 }
 
 void DocumentBuilder::startBlockIfNeeded()
@@ -144,7 +168,25 @@ void DocumentBuilder::insertPicture(const Picture &picture)
     m_cursor.insertImage(format);
 }
 
-QTextCharFormat DocumentBuilder::charFormat(const CharProps &chars) const
+void DocumentBuilder::tablesChanged()
+{
+    m_charFormats.clear();
+}
+
+const QTextCharFormat &DocumentBuilder::charFormat(const CharProps &chars)
+{
+    return cached(m_charFormats, chars, [&] { return makeCharFormat(chars); });
+}
+
+QTextBlockFormat DocumentBuilder::blockFormat(const ParaProps &para, bool pageBreak)
+{
+    QTextBlockFormat format = cached(m_blockFormats, para, [&] { return makeBlockFormat(para); });
+    if (pageBreak)
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysAfter);
+    return format;
+}
+
+QTextCharFormat DocumentBuilder::makeCharFormat(const CharProps &chars) const
 {
     QTextCharFormat format;
     if (const Font *font = m_tables.font(chars.font); font && !font->name.isEmpty())
@@ -167,7 +209,7 @@ QTextCharFormat DocumentBuilder::charFormat(const CharProps &chars) const
     return format;
 }
 
-QTextBlockFormat DocumentBuilder::blockFormat(const ParaProps &para, bool pageBreak) const
+QTextBlockFormat DocumentBuilder::makeBlockFormat(const ParaProps &para)
 {
     QTextBlockFormat format;
     format.setAlignment(alignment(para.align));
@@ -180,8 +222,6 @@ QTextBlockFormat DocumentBuilder::blockFormat(const ParaProps &para, bool pageBr
     setLength(QTextFormat::TextIndent, para.firstIndent);
     setLength(QTextFormat::BlockTopMargin, para.spaceBefore);
     setLength(QTextFormat::BlockBottomMargin, para.spaceAfter);
-    if (pageBreak)
-        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysAfter);
     return format;
 }
 

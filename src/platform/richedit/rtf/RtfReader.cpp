@@ -278,6 +278,7 @@ void Reader::commitFont()
         const int codepage = m_font.codepage ? m_font.codepage : m_tables.codepage;
         const QString name = (m_font.name + decoder.decode(codepage, m_font.bytes)).trimmed();
         m_tables.fonts.insert(m_font.number, Font{name, m_font.codepage});
+        m_builder.tablesChanged();
     }
     m_font = FontEntry{};
 }
@@ -310,6 +311,7 @@ void Reader::commitColors(std::string_view bytes)
         if (m_tables.colors.size() < Tables::maxEntries)
             m_tables.colors.append(m_color.given ? QColor(m_color.red, m_color.green, m_color.blue)
                                                  : QColor());
+        m_builder.tablesChanged();
         m_color = ColorEntry{};
     }
 }
@@ -537,6 +539,7 @@ bool Reader::documentWord(Word word, const Token &token)
     }
     case Word::Deff:
         m_tables.defaultFont = parameter(token, 0);
+        m_builder.tablesChanged();
         return true;
     case Word::Uc:
         state().unicodeSkip = clamped(token, 1, 0, maxUnicodeSkip);
