@@ -30,25 +30,31 @@ bool isPrintableAscii(std::string_view bytes)
 
 // Characters that would break the document's structure if inserted as text:
 // control characters, the object marker, the document's own frame markers, and
-// paragraph separators (a paragraph only ends through \par).
+// paragraph separators (a paragraph only ends through \par). Lone surrogates are
+// replaced as well.
+char16_t replacement(char16_t u)
+{
+    if (u < 0x20 && u != '\t')
+        return 0xFFFD;
+    if (u == 0xFFFC || u == 0xFDD0 || u == 0xFDD1 || u == 0xFEFF || QChar::isSurrogate(u))
+        return 0xFFFD;
+    if (u == 0x2029 || u == 0x0085)
+        return QChar::LineSeparator;
+    return u;
+}
+
 void sanitize(QString &text)
 {
-    for (QChar &c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 && u != '\t')
-            c = QChar(0xFFFD);
-        else if (u == 0xFFFC || u == 0xFDD0 || u == 0xFDD1 || u == 0xFEFF)
-            c = QChar(0xFFFD);
-        else if (u == 0x2029 || u == 0x0085)
-            c = QChar::LineSeparator;
-    }
-    // Lone surrogates.
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+    QChar *chars = text.data();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = chars[i].unicode();
+        if (u >= 0x20 && u < 0x85)
+            continue; // nothing to replace below U+0085 but control characters
+        if (QChar::isHighSurrogate(u) && i + 1 < size && chars[i + 1].isLowSurrogate())
             ++i;
-        else if (c.isSurrogate())
-            text[i] = QChar(0xFFFD);
+        else
+            chars[i] = QChar(replacement(u));
     }
 }
 
