@@ -94,12 +94,38 @@ QStringDecoder *TextDecoder::decoderFor(int codepage)
 
 QString TextDecoder::decode(int codepage, QByteArrayView bytes)
 {
+    QString text;
+    decodeAppend(codepage, bytes, text);
+    return text;
+}
+
+void TextDecoder::decodeAppend(int codepage, QByteArrayView bytes, QString &out)
+{
     if (isAscii(bytes))
-        return QString::fromLatin1(bytes);
+        out.append(QLatin1StringView(bytes));
+    else
+        out.append(convert(codepage, bytes));
+}
+
+QString TextDecoder::convert(int codepage, QByteArrayView bytes)
+{
     QStringDecoder *decoder = codepage == defaultCodepage ? nullptr : decoderFor(codepage);
     if (!decoder)
         return plaintext::decodeWindows1252(bytes.toByteArray());
     return decoder->decode(bytes);
+}
+
+bool TextDecoder::keepsPrintableAscii(int codepage)
+{
+    auto found = m_keepsAscii.find(codepage);
+    if (found == m_keepsAscii.end()) {
+        QByteArray printable;
+        for (char c = 0x20; c < 0x7F; ++c)
+            printable.append(c);
+        const bool keeps = convert(codepage, printable) == QLatin1StringView(printable);
+        found = m_keepsAscii.emplace(codepage, keeps).first;
+    }
+    return found->second;
 }
 
 } // namespace rtf

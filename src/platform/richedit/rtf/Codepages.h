@@ -26,12 +26,18 @@ public:
     TextDecoder &operator=(const TextDecoder &) = delete;
 
     QString decode(int codepage, QByteArrayView bytes);
+    void decodeAppend(int codepage, QByteArrayView bytes, QString &out);
+    // True when printable ASCII reads as itself in the code page, so such bytes can be
+    // decoded on their own rather than together with the bytes after them.
+    bool keepsPrintableAscii(int codepage);
     static bool isSupported(int codepage);
 
 private:
     QStringDecoder *decoderFor(int codepage);
+    QString convert(int codepage, QByteArrayView bytes);
 
     std::map<int, std::unique_ptr<QStringDecoder>> m_decoders;
+    std::map<int, bool> m_keepsAscii;
 };
 
 } // namespace rtf

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_map>
+#include <cstdint>
+#include <iterator>
 
 namespace rtf {
 
@@ -200,24 +201,58 @@ constexpr Entry words[] = {
     {"zwbo", {Word::Special, 0x200B}},
 };
 
-using Table = std::unordered_map<std::string_view, WordInfo>;
+// Open addressing over a power-of-two table, filled once: cheaper to probe than a general
+// hash map, and the words are all known up front.
+class WordTable {
+public:
+    WordTable()
+    {
+        for (const std::string_view name : skippedDestinations)
+            slotFor(name) = {name, WordInfo{Word::SkipDestination}};
+        for (const Entry &entry : words)
+            slotFor(entry.name) = entry;
+    }
 
-Table buildTable()
-{
-    Table table;
-    for (const std::string_view name : skippedDestinations)
-        table.emplace(name, WordInfo{Word::SkipDestination});
-    for (const Entry &entry : words)
-        table.insert_or_assign(entry.name, entry.info);
-    return table;
-}
+    WordInfo find(std::string_view name) const
+    {
+        for (std::size_t i = hashOf(name) & mask;; i = (i + 1) & mask) {
+            const Entry &slot = m_slots[i];
+            if (slot.name == name)
+                return slot.info;
+            if (slot.name.empty())
+                return {};
+        }
+    }
+
+private:
+    static constexpr std::size_t size = 1024; // well over the number of words: short probes
+    static constexpr std::size_t mask = size - 1;
+    static_assert(std::size(skippedDestinations) + std::size(words) < size / 2);
+
+    static std::size_t hashOf(std::string_view name)
+    {
+        std::uint32_t hash = 2166136261u; // FNV-1a
+        for (const char c : name)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+        return hash ^ (hash >> 15);
+    }
+
+    Entry &slotFor(std::string_view name)
+    {
+        std::size_t i = hashOf(name) & mask;
+        while (!m_slots[i].name.empty() && m_slots[i].name != name)
+            i = (i + 1) & mask;
+        return m_slots[i];
+    }
+
+    std::array<Entry, size> m_slots{};
+};
 } // namespace
 
 WordInfo lookupWord(std::string_view name)
 {
-    static const Table table = buildTable();
-    const auto found = table.find(name);
-    return found == table.end() ? WordInfo{} : found->second;
+    static const WordTable table;
+    return table.find(name);
 }
 
 } // namespace rtf

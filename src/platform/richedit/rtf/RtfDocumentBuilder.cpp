@@ -4,31 +4,57 @@
 
 #include <QTextDocument>
 #include <QUrl>
+#include <algorithm>
 
 namespace rtf {
 
 namespace {
+// Distinct formats kept at once; a file with more starts the cache again.
+constexpr qsizetype maxCachedFormats = 4096;
+
+template <typename Key, typename Format, typename Make>
+const Format &cached(QHash<Key, Format> &cache, const Key &key, Make make)
+{
+    const auto found = cache.constFind(key);
+    if (found != cache.constEnd())
+        return *found;
+    if (cache.size() >= maxCachedFormats)
+        cache.clear();
+    return *cache.insert(key, make());
+}
+
+bool isPrintableAscii(std::string_view bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
 // Characters that would break the document's structure if inserted as text:
 // control characters, the object marker, the document's own frame markers, and
-// paragraph separators (a paragraph only ends through \par).
+// paragraph separators (a paragraph only ends through \par). Lone surrogates are
+// replaced as well.
+char16_t replacement(char16_t u)
+{
+    if (u < 0x20 && u != '\t')
+        return 0xFFFD;
+    if (u == 0xFFFC || u == 0xFDD0 || u == 0xFDD1 || u == 0xFEFF || QChar::isSurrogate(u))
+        return 0xFFFD;
+    if (u == 0x2029 || u == 0x0085)
+        return QChar::LineSeparator;
+    return u;
+}
+
 void sanitize(QString &text)
 {
-    for (QChar &c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 && u != '\t')
-            c = QChar(0xFFFD);
-        else if (u == 0xFFFC || u == 0xFDD0 || u == 0xFDD1 || u == 0xFEFF)
-            c = QChar(0xFFFD);
-        else if (u == 0x2029 || u == 0x0085)
-            c = QChar::LineSeparator;
-    }
-    // Lone surrogates.
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+    QChar *chars = text.data();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = chars[i].unicode();
+        if (u >= 0x20 && u < 0x85)
+            continue; // nothing to replace below U+0085 but control characters
+        if (QChar::isHighSurrogate(u) && i + 1 < size && chars[i + 1].isLowSurrogate())
             ++i;
-        else if (c.isSurrogate())
-            text[i] = QChar(0xFFFD);
+        else
+            chars[i] = QChar(replacement(u));
     }
 }
 
@@ -68,7 +94,11 @@ void DocumentBuilder::appendBytes(std::string_view bytes, const CharProps &chars
     if (codepage != m_bytesCodepage)
         decodeBytes();
     m_bytesCodepage = codepage;
-    m_bytes.append(bytes.data(), qsizetype(bytes.size()));
+    // Bytes wait for the ones after them only while a multi-byte character may be open.
+    if (m_bytes.isEmpty() && isPrintableAscii(bytes) && m_decoder.keepsPrintableAscii(codepage))
+        m_run.append(QLatin1StringView(bytes.data(), qsizetype(bytes.size())));
+    else
+        m_bytes.append(bytes.data(), qsizetype(bytes.size()));
 }
 
 void DocumentBuilder::appendChar(char32_t c, const CharProps &chars)
@@ -87,8 +117,8 @@ void DocumentBuilder::decodeBytes()
 {
     if (m_bytes.isEmpty())
         return;
-    m_run.append(m_decoder.decode(m_bytesCodepage, m_bytes));
-    m_bytes.clear();
+    m_decoder.decodeAppend(m_bytesCodepage, m_bytes, m_run);
+    m_bytes.resize(0); // keeps the buffer for the next run
 }
 
 void DocumentBuilder::flushRun()
@@ -99,7 +129,7 @@ void DocumentBuilder::flushRun()
     startBlockIfNeeded();
     sanitize(m_run);
     m_cursor.insertText(m_run, charFormat(m_runChars));
-    m_run.clear();
+    m_run.resize(0);
 }
 
 void DocumentBuilder::startBlockIfNeeded()
@@ -144,7 +174,25 @@ void DocumentBuilder::insertPicture(const Picture &picture)
     m_cursor.insertImage(format);
 }
 
-QTextCharFormat DocumentBuilder::charFormat(const CharProps &chars) const
+void DocumentBuilder::tablesChanged()
+{
+    m_charFormats.clear();
+}
+
+const QTextCharFormat &DocumentBuilder::charFormat(const CharProps &chars)
+{
+    return cached(m_charFormats, chars, [&] { return makeCharFormat(chars); });
+}
+
+QTextBlockFormat DocumentBuilder::blockFormat(const ParaProps &para, bool pageBreak)
+{
+    QTextBlockFormat format = cached(m_blockFormats, para, [&] { return makeBlockFormat(para); });
+    if (pageBreak)
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysAfter);
+    return format;
+}
+
+QTextCharFormat DocumentBuilder::makeCharFormat(const CharProps &chars) const
 {
     QTextCharFormat format;
     if (const Font *font = m_tables.font(chars.font); font && !font->name.isEmpty())
@@ -167,7 +215,7 @@ QTextCharFormat DocumentBuilder::charFormat(const CharProps &chars) const
     return format;
 }
 
-QTextBlockFormat DocumentBuilder::blockFormat(const ParaProps &para, bool pageBreak) const
+QTextBlockFormat DocumentBuilder::makeBlockFormat(const ParaProps &para)
 {
     QTextBlockFormat format;
     format.setAlignment(alignment(para.align));
@@ -180,8 +228,6 @@ QTextBlockFormat DocumentBuilder::blockFormat(const ParaProps &para, bool pageBr
     setLength(QTextFormat::TextIndent, para.firstIndent);
     setLength(QTextFormat::BlockTopMargin, para.spaceBefore);
     setLength(QTextFormat::BlockBottomMargin, para.spaceAfter);
-    if (pageBreak)
-        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysAfter);
     return format;
 }
 

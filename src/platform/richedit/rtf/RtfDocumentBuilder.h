@@ -4,6 +4,7 @@
 #include "RtfPicture.h"
 #include "RtfState.h"
 
+#include <QHash>
 #include <QTextCursor>
 #include <string_view>
 
@@ -13,7 +14,8 @@ namespace rtf {
 
 // Puts the body of an RTF file into a QTextDocument. Text is collected in runs of one
 // format and inserted one run at a time; paragraphs are started lazily, so a file that
-// ends with "\par" does not get an extra empty paragraph.
+// ends with "\par" does not get an extra empty paragraph. Formats are made once per set of
+// properties and reused: building them costs more than inserting a run.
 class DocumentBuilder {
 public:
     DocumentBuilder(QTextDocument &document, const Tables &tables);
@@ -23,14 +25,18 @@ public:
     void endParagraph(const ParaProps &para, bool pageBreak = false);
     void insertPicture(const Picture &picture);
     void finish(const ParaProps &para);
+    // The font or colour table changed: formats made from the old tables are dropped.
+    void tablesChanged();
 
 private:
     void switchRun(const CharProps &chars);
     void decodeBytes();
     void flushRun();
     void startBlockIfNeeded();
-    QTextCharFormat charFormat(const CharProps &chars) const;
-    QTextBlockFormat blockFormat(const ParaProps &para, bool pageBreak) const;
+    const QTextCharFormat &charFormat(const CharProps &chars);
+    QTextBlockFormat blockFormat(const ParaProps &para, bool pageBreak);
+    QTextCharFormat makeCharFormat(const CharProps &chars) const;
+    static QTextBlockFormat makeBlockFormat(const ParaProps &para);
     QString newPictureName();
 
     QTextDocument &m_document;
@@ -41,6 +47,8 @@ private:
     int m_bytesCodepage = 0;
     QString m_run;
     CharProps m_runChars;
+    QHash<CharProps, QTextCharFormat> m_charFormats;
+    QHash<ParaProps, QTextBlockFormat> m_blockFormats;
     bool m_needBlock = false;
     int m_pictureCount = 0;
 };

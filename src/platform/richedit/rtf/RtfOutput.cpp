@@ -1,17 +1,48 @@
 #include "RtfOutput.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <utility>
+
 namespace rtf {
+
+namespace {
+constexpr qsizetype minimumGrowth = 64 * 1024;
+}
+
+void Output::grow(qsizetype count)
+{
+    m_data.resize(std::max(m_size + count, std::max(2 * m_data.size(), minimumGrowth)));
+}
+
+void Output::put(std::string_view chars)
+{
+    const auto count = qsizetype(chars.size());
+    reserve(count);
+    std::memcpy(m_data.data() + m_size, chars.data(), chars.size());
+    m_size += count;
+}
+
+QByteArray Output::take()
+{
+    m_data.resize(m_size);
+    m_size = 0;
+    m_lineStart = 0;
+    m_afterWord = false;
+    return std::exchange(m_data, QByteArray());
+}
 
 void Output::breakIfLong()
 {
-    if (m_data.size() - m_lineStart >= lineLength)
+    if (m_size - m_lineStart >= lineLength)
         newLine();
 }
 
 void Output::newLine()
 {
-    m_data.append('\n'); // also ends a control word, and is not text
-    m_lineStart = m_data.size();
+    put('\n'); // also ends a control word, and is not text
+    m_lineStart = m_size;
     m_afterWord = false;
 }
 
@@ -19,34 +50,36 @@ void Output::newLine()
 void Output::delimit()
 {
     if (m_afterWord)
-        m_data.append(' ');
+        put(' ');
     m_afterWord = false;
 }
 
 void Output::word(std::string_view name)
 {
     breakIfLong();
-    m_data.append('\\');
-    m_data.append(name.data(), qsizetype(name.size()));
+    put('\\');
+    put(name);
     m_afterWord = true;
 }
 
 void Output::word(std::string_view name, int parameter)
 {
     word(name);
-    m_data.append(QByteArray::number(parameter));
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, parameter).ptr;
+    put(std::string_view(digits, std::size_t(end - digits)));
 }
 
 void Output::openGroup()
 {
     breakIfLong();
-    m_data.append('{');
+    put('{');
     m_afterWord = false;
 }
 
 void Output::closeGroup()
 {
-    m_data.append('}');
+    put('}');
     m_afterWord = false;
 }
 
@@ -56,8 +89,8 @@ void Output::escaped(char16_t unit)
     case '\\':
     case '{':
     case '}':
-        m_data.append('\\');
-        m_data.append(char(unit));
+        put('\\');
+        put(char(unit));
         return;
     case '\t':
         word("tab");
@@ -69,7 +102,7 @@ void Output::escaped(char16_t unit)
         break;
     }
     if (unit >= 0x20 && unit < 0x7F) {
-        m_data.append(char(unit));
+        put(char(unit));
         return;
     }
     if (unit < 0x20)
@@ -78,7 +111,7 @@ void Output::escaped(char16_t unit)
     // surrogates. The fallback for readers without Unicode (\uc1) is "?" written as \'3f:
     // some readers mishandle a literal fallback character.
     word("u", int(static_cast<qint16>(unit)));
-    m_data.append("\\'3f");
+    put("\\'3f");
     m_afterWord = false;
 }
 
@@ -86,7 +119,7 @@ void Output::text(QStringView text)
 {
     for (const QChar c : text) {
         // Break text lines before a space; a line without spaces is broken anywhere.
-        const qsizetype length = m_data.size() - m_lineStart;
+        const qsizetype length = m_size - m_lineStart;
         if ((c == QLatin1Char(' ') && length >= lineLength) || length >= 2 * lineLength)
             newLine();
         delimit();
@@ -99,10 +132,10 @@ void Output::hex(const QByteArray &bytes)
     static constexpr char digits[] = "0123456789abcdef";
     newLine();
     for (const char byte : bytes) {
-        if (m_data.size() - m_lineStart >= hexPerLine)
+        if (m_size - m_lineStart >= hexPerLine)
             newLine();
-        m_data.append(digits[(static_cast<unsigned char>(byte) >> 4) & 0xF]);
-        m_data.append(digits[static_cast<unsigned char>(byte) & 0xF]);
+        put(digits[(static_cast<unsigned char>(byte) >> 4) & 0xF]);
+        put(digits[static_cast<unsigned char>(byte) & 0xF]);
     }
     newLine();
 }

@@ -23,14 +23,29 @@ public:
     void hex(const QByteArray &bytes);
     void newLine();
 
-    const QByteArray &data() const { return m_data; }
+    // The RTF written so far; the Output is empty afterwards.
+    QByteArray take();
 
 private:
     void breakIfLong();
     void delimit();
     void escaped(char16_t unit);
+    // Room for `count` more bytes at m_data[m_size].
+    void reserve(qsizetype count)
+    {
+        if (m_size + count > m_data.size())
+            grow(count);
+    }
+    void grow(qsizetype count);
+    void put(char c)
+    {
+        reserve(1);
+        m_data.data()[m_size++] = c;
+    }
+    void put(std::string_view chars);
 
-    QByteArray m_data;
+    QByteArray m_data; // written bytes are [0, m_size); the rest is spare room
+    qsizetype m_size = 0;
     qsizetype m_lineStart = 0;
     bool m_afterWord = false;
 };

@@ -33,17 +33,6 @@ bool toggle(const Token &token)
     return !token.hasParameter || token.parameter != 0;
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 qint64 pixelBudget(qint64 dataSize)
 {
     return std::clamp(dataSize * pixelsPerFileByte, minPixelBudget, maxPixelBudget);
@@ -289,6 +278,7 @@ void Reader::commitFont()
         const int codepage = m_font.codepage ? m_font.codepage : m_tables.codepage;
         const QString name = (m_font.name + decoder.decode(codepage, m_font.bytes)).trimmed();
         m_tables.fonts.insert(m_font.number, Font{name, m_font.codepage});
+        m_builder.tablesChanged();
     }
     m_font = FontEntry{};
 }
@@ -321,6 +311,7 @@ void Reader::commitColors(std::string_view bytes)
         if (m_tables.colors.size() < Tables::maxEntries)
             m_tables.colors.append(m_color.given ? QColor(m_color.red, m_color.green, m_color.blue)
                                                  : QColor());
+        m_builder.tablesChanged();
         m_color = ColorEntry{};
     }
 }
@@ -420,7 +411,7 @@ void Reader::pictureWord(Word word, const Token &token)
 void Reader::appendPictureHex(std::string_view hex)
 {
     for (const char c : hex) {
-        const int digit = hexDigit(c);
+        const int digit = hexDigitValue(c);
         if (digit < 0)
             continue; // white space and stray characters
         if (m_pendingNibble < 0) {
@@ -548,6 +539,7 @@ bool Reader::documentWord(Word word, const Token &token)
     }
     case Word::Deff:
         m_tables.defaultFont = parameter(token, 0);
+        m_builder.tablesChanged();
         return true;
     case Word::Uc:
         state().unicodeSkip = clamped(token, 1, 0, maxUnicodeSkip);

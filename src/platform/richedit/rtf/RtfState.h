@@ -22,6 +22,12 @@ struct CharProps {
     bool operator==(const CharProps &) const = default;
 };
 
+inline size_t qHash(const CharProps &c, size_t seed = 0)
+{
+    return qHashMulti(seed, c.font, c.halfPoints, c.foreground, c.background, c.bold, c.italic,
+                      c.underline, c.strike);
+}
+
 // Paragraph properties, lengths in twips.
 struct ParaProps {
     enum class Align { Left, Center, Right, Justify };
@@ -35,6 +41,12 @@ struct ParaProps {
 
     bool operator==(const ParaProps &) const = default;
 };
+
+inline size_t qHash(const ParaProps &p, size_t seed = 0)
+{
+    return qHashMulti(seed, int(p.align), p.leftIndent, p.rightIndent, p.firstIndent, p.spaceBefore,
+                      p.spaceAfter, p.inTable);
+}
 
 // Where the text of a group goes.
 enum class Destination {

@@ -20,7 +20,13 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-int hexValue(char c)
+bool isLineEnd(char c)
+{
+    return c == '\r' || c == '\n';
+}
+} // namespace
+
+int hexDigitValue(char c)
 {
     if (isDigit(c))
         return c - '0';
@@ -30,12 +36,6 @@ int hexValue(char c)
         return c - 'A' + 10;
     return -1;
 }
-
-bool isLineEnd(char c)
-{
-    return c == '\r' || c == '\n';
-}
-} // namespace
 
 Token Tokenizer::next()
 {
@@ -123,8 +123,12 @@ bool Tokenizer::hexByte(Token &token)
 {
     int value = 0;
     int digits = 0;
-    while (digits < 2 && m_pos < m_end && hexValue(*m_pos) >= 0) {
-        value = value * 16 + hexValue(*m_pos++);
+    while (digits < 2 && m_pos < m_end) {
+        const int digit = hexDigitValue(*m_pos);
+        if (digit < 0)
+            break;
+        value = value * 16 + digit;
+        ++m_pos;
         ++digits;
     }
     if (digits == 0)

@@ -4,6 +4,9 @@
 
 namespace rtf {
 
+// The value of a hexadecimal digit, or -1 for any other character.
+int hexDigitValue(char c);
+
 // One lexical unit of Rich Text Format.
 struct Token {
     enum class Type {

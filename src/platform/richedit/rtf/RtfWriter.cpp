@@ -96,7 +96,7 @@ QByteArray Writer::write()
         paragraph(block);
     m_out.closeGroup();
     m_out.newLine();
-    return m_out.data();
+    return m_out.take();
 }
 
 int Writer::fontIndex(const QTextCharFormat &format)
@@ -124,15 +124,33 @@ void Writer::collectTables()
 {
     fontIndex(QTextCharFormat());
     for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat format = it.fragment().charFormat();
-            fontIndex(format);
-            if (const QColor color = foregroundOf(format); color.isValid())
-                colorIndex(color);
-            if (const QColor color = backgroundOf(format); color.isValid())
-                colorIndex(color);
-        }
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            runProperties(it.fragment());
     }
+}
+
+// Registers the format's font and colours on first sight.
+const Writer::RunProperties &Writer::runProperties(const QTextFragment &fragment)
+{
+    const auto index = std::size_t(std::max(fragment.charFormatIndex(), 0));
+    if (index >= m_runProperties.size())
+        m_runProperties.resize(index + 1);
+    std::optional<RunProperties> &properties = m_runProperties[index];
+    if (properties)
+        return *properties;
+    const QTextCharFormat format = fragment.charFormat();
+    RunProperties made;
+    made.font = fontIndex(format);
+    made.halfPoints = halfPoints(format, m_defaultFont);
+    made.bold = format.fontWeight() > QFont::Medium;
+    made.italic = format.fontItalic();
+    made.underline = format.fontUnderline();
+    made.strike = format.fontStrikeOut();
+    if (const QColor color = foregroundOf(format); color.isValid())
+        made.foreground = colorIndex(color);
+    if (const QColor color = backgroundOf(format); color.isValid())
+        made.background = colorIndex(color);
+    return properties.emplace(made);
 }
 
 void Writer::header()
@@ -176,7 +194,7 @@ void Writer::paragraph(const QTextBlock &block)
         const QTextFragment fragment = it.fragment();
         const QTextCharFormat format = fragment.charFormat();
         if (!format.isImageFormat()) {
-            run(format, fragment.text());
+            run(runProperties(fragment), fragment.text());
             continue;
         }
         for (qsizetype i = 0; i < fragment.text().size(); ++i)
@@ -204,32 +222,32 @@ void Writer::paragraphProperties(const QTextBlock &block)
     length("sa", format.bottomMargin());
 }
 
-void Writer::run(const QTextCharFormat &format, QStringView text)
+void Writer::run(const RunProperties &properties, QStringView text)
 {
     m_out.openGroup();
-    characterProperties(format);
+    characterProperties(properties);
     m_out.text(text);
     m_out.closeGroup();
 }
 
-void Writer::characterProperties(const QTextCharFormat &format)
+void Writer::characterProperties(const RunProperties &properties)
 {
-    m_out.word("f", fontIndex(format));
-    m_out.word("fs", halfPoints(format, m_defaultFont));
-    if (format.fontWeight() > QFont::Medium)
+    m_out.word("f", properties.font);
+    m_out.word("fs", properties.halfPoints);
+    if (properties.bold)
         m_out.word("b");
-    if (format.fontItalic())
+    if (properties.italic)
         m_out.word("i");
-    if (format.fontUnderline())
+    if (properties.underline)
         m_out.word("ul");
-    if (format.fontStrikeOut())
+    if (properties.strike)
         m_out.word("strike");
-    if (const QColor color = foregroundOf(format); color.isValid())
-        m_out.word("cf", colorIndex(color));
-    if (const QColor color = backgroundOf(format); color.isValid()) {
+    if (properties.foreground)
+        m_out.word("cf", properties.foreground);
+    if (properties.background) {
         // Highlighting for readers that limit it to a palette, shading for the others.
-        m_out.word("highlight", colorIndex(color));
-        m_out.word("chcbpat", colorIndex(color));
+        m_out.word("highlight", properties.background);
+        m_out.word("chcbpat", properties.background);
     }
 }
 

@@ -6,10 +6,13 @@
 #include <QFont>
 #include <QList>
 #include <QStringList>
+#include <optional>
+#include <vector>
 
 class QTextBlock;
 class QTextCharFormat;
 class QTextDocument;
+class QTextFragment;
 class QTextImageFormat;
 
 namespace rtf {
@@ -24,20 +27,35 @@ public:
     QByteArray write();
 
 private:
+    // What a run's group says about its character format, with table indices.
+    struct RunProperties {
+        int font = 0;
+        int halfPoints = 0;
+        bool bold = false;
+        bool italic = false;
+        bool underline = false;
+        bool strike = false;
+        int foreground = 0; // colour table index; 0: none
+        int background = 0;
+    };
+
     void collectTables();
+    const RunProperties &runProperties(const QTextFragment &fragment);
     int fontIndex(const QTextCharFormat &format);
     int colorIndex(const QColor &color);
     void header();
     void paragraph(const QTextBlock &block);
     void paragraphProperties(const QTextBlock &block);
-    void run(const QTextCharFormat &format, QStringView text);
-    void characterProperties(const QTextCharFormat &format);
+    void run(const RunProperties &properties, QStringView text);
+    void characterProperties(const RunProperties &properties);
     void picture(const QTextImageFormat &format);
 
     const QTextDocument &m_document;
     QFont m_defaultFont;
     QStringList m_fonts;
     QList<QColor> m_colors; // entry 0, the automatic colour, is not in the list
+    // By the document's character format index; made once per format, in order of use.
+    std::vector<std::optional<RunProperties>> m_runProperties;
     Output m_out;
 };
 
