@@ -81,11 +81,20 @@ public:
             QTest::qWait(50);
         if (!connection().interface()->isServiceRegistered(timeService))
             return QStringLiteral("the stand-in time service did not appear");
-        // The program's system bus must be this private one.
-        const QString programsBus = QDBusConnection::systemBus().baseService();
-        if (programsBus.isEmpty() || !connection().interface()->isServiceRegistered(programsBus))
+        // The program's system bus must be this private one: the same bus has the same id.
+        if (busId(QDBusConnection::systemBus()).isEmpty() ||
+            busId(QDBusConnection::systemBus()) != busId(connection()))
             return QStringLiteral("the system bus of this process is not the private bus");
         return QString();
+    }
+
+    static QString busId(const QDBusConnection &bus)
+    {
+        const QDBusMessage reply = bus.call(QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
+        return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toString()
+                                                          : QString();
     }
 
     QDBusConnection connection() const
@@ -338,7 +347,10 @@ private slots:
         const QDateTime asked =
             QDateTime::fromMSecsSinceEpoch(calls.first().at(0).toLongLong() / 1000);
         QCOMPARE(asked.date(), QDate(2028, 2, 29));
-        QVERIFY2(qAbs(before.secsTo(asked.time())) <= 5, qPrintable(asked.toString()));
+        // The time of day is kept (within a few seconds, across midnight too).
+        constexpr int day = 24 * 60 * 60;
+        const int apart = (before.secsTo(asked.time()) % day + day) % day;
+        QVERIFY2(std::min(apart, day - apart) <= 5, qPrintable(asked.toString()));
         QCOMPARE(calls.first().at(1).toBool(), false); // absolute, not relative
         QCOMPARE(calls.first().at(2).toBool(), true);  // the system may ask the user
     }

@@ -178,6 +178,27 @@ private slots:
         QCOMPARE(editor.SelText(), QStringLiteral("beXY\nZt"));
     }
 
+    void selTextOverASelectionTakesTheFormatAtItsStartEitherWay_data()
+    {
+        QTest::addColumn<int>("anchor");
+        QTest::addColumn<int>("position");
+        QTest::newRow("selected left to right") << 6 << 10;
+        QTest::newRow("selected right to left") << 10 << 6;
+    }
+
+    void selTextOverASelectionTakesTheFormatAtItsStartEitherWay()
+    {
+        QFETCH(int, anchor);
+        QFETCH(int, position);
+        RichTextBox editor;
+        fillMixed(editor); // "beta" (6..10) is bold, the space before it is not
+        select(editor, anchor, position);
+        editor.setSelText(QStringLiteral("X"));
+        QCOMPARE(editor.Text(), QStringLiteral("alpha X gamma"));
+        select(editor, 6, 7);
+        QCOMPARE(editor.SelBold(), std::optional<bool>(false));
+    }
+
     void find_data()
     {
         QTest::addColumn<QString>("what");

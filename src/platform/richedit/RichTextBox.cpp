@@ -326,8 +326,13 @@ QString RichTextBox::SelText() const
 
 void RichTextBox::setSelText(const QString &text)
 {
+    // The selection goes first, so the new text takes the format at its start whichever
+    // way the selection was made.
     QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
     cursor.insertText(text);
+    cursor.endEditBlock();
     setTextCursor(cursor);
 }
 
