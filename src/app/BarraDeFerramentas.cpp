@@ -45,8 +45,10 @@ BarraDeFerramentas::BarraDeFerramentas(const Icones &pictures, QWidget *parent) 
     m_sizeBox->setAccessibleName(QStringLiteral("Font"));
     m_sizeBox->setMaxVisibleItems(12);
     m_sizeBox->lineEdit()->setAccessibleName(QStringLiteral("Font"));
-    // Only picking an entry applies a size: Enter in the text field does not.
+    // Only picking an entry applies a size: neither Enter in the text field nor leaving it
+    // after typing does.
     m_sizeBox->lineEdit()->installEventFilter(this);
+    disconnect(m_sizeBox->lineEdit(), &QLineEdit::editingFinished, m_sizeBox, nullptr);
     m_sizeBox->setFixedSize(
         units::twipsToPixelsXRounded(sizeBoxWidthTwips),
         std::max(units::twipsToPixelsYRounded(sizeBoxHeightTwips), m_sizeBox->sizeHint().height()));

@@ -99,7 +99,7 @@ QAction *frmEditor::addItem(QMenu *menu, const char *name, const QString &captio
                             void (frmEditor::*handler)(), const QKeySequence &shortcut)
 {
     QAction *action = menu->addAction(caption);
-    action->setObjectName(QString::fromLatin1(name));
+    action->setObjectName(QString::fromUtf8(name));
     if (!shortcut.isEmpty())
         action->setShortcut(shortcut);
     connect(action, &QAction::triggered, this, handler);
@@ -108,7 +108,7 @@ QAction *frmEditor::addItem(QMenu *menu, const char *name, const QString &captio
 
 void frmEditor::addSeparator(QMenu *menu, const char *name)
 {
-    menu->addSeparator()->setObjectName(QString::fromLatin1(name));
+    menu->addSeparator()->setObjectName(QString::fromUtf8(name));
 }
 
 void frmEditor::createMenus()
@@ -263,6 +263,12 @@ void frmEditor::setFrameEnabled(bool enabled)
             document->SetFocus();
         }
     }
+}
+
+QMenu *frmEditor::createPopupMenu()
+{
+    // The bars are shown and hidden by the View menu alone, so its ticks stay true.
+    return nullptr;
 }
 
 QComboBox *frmEditor::cboTamanhoDaFonte() const

@@ -89,6 +89,8 @@ public:
     void cboTamanhoDaFonte_Click();
     void timBarraDeStatus_Timer();
 
+    QMenu *createPopupMenu() override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 

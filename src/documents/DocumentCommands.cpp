@@ -42,7 +42,7 @@ void DocumentCommands::New()
     ++m_counter;
     frmModelo *document = m_frame.createDocument();
     document->setCaption(QStringLiteral("Document %1").arg(m_counter));
-    document->showMaximized();
+    document->Show();
     document->SetFocus();
     m_frame.setStatusMessage(QStringLiteral("Document created"));
 }
@@ -77,7 +77,7 @@ void DocumentCommands::Open()
         return;
     }
     document->setCaption(document->rtbDocumento()->FileName());
-    document->showMaximized();
+    document->Show();
     document->SetFocus();
     m_frame.setStatusMessage(QStringLiteral("File is open"));
     dialog.FileName = QString();

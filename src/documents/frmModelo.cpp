@@ -16,8 +16,20 @@ const QString closePromptFilter =
                    "(*.bat)|*.bat|INI Files (*.ini)|*.ini|");
 } // namespace
 
+namespace {
+// The window's client area: restored, it has its design size.
+class ClientArea : public QWidget {
+public:
+    QSize sizeHint() const override
+    {
+        return QSize(units::twipsToPixelsXRounded(frmModelo::restoredWidthTwips),
+                     units::twipsToPixelsYRounded(frmModelo::restoredHeightTwips));
+    }
+};
+} // namespace
+
 frmModelo::frmModelo(EditorFrame &frame, QWidget *parent)
-    : QMdiSubWindow(parent), m_frame(frame), m_client(new QWidget),
+    : QMdiSubWindow(parent), m_frame(frame), m_client(new ClientArea),
       m_editor(new RichTextBox(m_client))
 {
     setObjectName(QStringLiteral("frmModelo"));
@@ -25,13 +37,19 @@ frmModelo::frmModelo(EditorFrame &frame, QWidget *parent)
     setWidget(m_client);
     m_client->installEventFilter(this);
     m_editor->move(0, 0);
-    m_client->resize(units::twipsToPixelsXRounded(restoredWidthTwips),
-                     units::twipsToPixelsYRounded(restoredHeightTwips));
-    adjustSize();
+    m_client->resize(m_client->sizeHint());
 
     connect(m_editor, &RichTextBox::KeyDown, this, &frmModelo::rtbDocumento_KeyDown);
     connect(m_editor, &RichTextBox::MouseDown, this, &frmModelo::rtbDocumento_MouseDown);
     Form_Load();
+}
+
+void frmModelo::Show()
+{
+    // Restoring the window later gives the client area its design size.
+    ensurePolished();
+    resize(sizeHint());
+    showMaximized();
 }
 
 void frmModelo::SetFocus()

@@ -24,6 +24,8 @@ public:
     QString Caption() const { return windowTitle(); }
     void setCaption(const QString &caption) { setWindowTitle(caption); }
 
+    // Shows the window maximized; restored, it has its design size.
+    void Show();
     // Gives the focus to the editor.
     void SetFocus();
 

@@ -107,7 +107,12 @@ private slots:
         frmModelo *window = frame.active();
         QTRY_VERIFY(near(editorTwips(window), expectedTwips(window)));
 
+        // Restored, the client area has its design size: 4800 x 3360 twips.
         window->showNormal();
+        QTRY_VERIFY(near(QSize(qRound(units::pixelsToTwipsX(window->clientArea()->width())),
+                               qRound(units::pixelsToTwipsY(window->clientArea()->height()))),
+                         QSize(4800, 3360)));
+        QTRY_VERIFY(near(editorTwips(window), expectedTwips(window)));
         window->resize(500, 400);
         QTRY_VERIFY(near(editorTwips(window), expectedTwips(window)));
 

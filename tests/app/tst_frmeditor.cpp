@@ -125,6 +125,42 @@ private slots:
         QVERIFY(!found->separatorsCollapsible() || menu != QLatin1String("mnuArquivo"));
     }
 
+    void menuItemsCarryTheirNames()
+    {
+        Frame frame;
+        emit frame.editor.windowMenu()->aboutToShow();
+        for (const char *name : {"mnuNovo",
+                                 "mnuAbrir",
+                                 "mnuSalvar",
+                                 "mnuFechar",
+                                 "mnuEncr",
+                                 "mnuSep1",
+                                 "mnuImprimir",
+                                 "mnuSep2",
+                                 "mnuSair",
+                                 "mnuBarraDeFerramentas",
+                                 "mnuAbout",
+                                 "mnuBarraDeStatus",
+                                 "mnuRecortar",
+                                 "mnuCopiar",
+                                 "mnuColar",
+                                 "mnuSep3",
+                                 "mnuLocalizar",
+                                 "mnuFigura",
+                                 "mnuFonte",
+                                 "mnuParágrafo",
+                                 "mnuSep4",
+                                 "mnuMudarData",
+                                 "mnuCascata",
+                                 "mnuLadoALadoHorizontalmente",
+                                 "mnuLadoALadoVerticalmente",
+                                 "mnuOrganizarÍcones",
+                                 "mnuVoltar"})
+            QVERIFY2(frame.item(name), name);
+        // No toolkit menu offers to hide the bars behind the View menu's back.
+        QVERIFY(!frame.editor.createPopupMenu());
+    }
+
     void menuBarOrderEndsWithQuit()
     {
         Frame frame;

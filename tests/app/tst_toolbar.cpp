@@ -233,8 +233,12 @@ private slots:
         QTest::keyClick(field, Qt::Key_Return);
         QCOMPARE(frame.rtb()->SelFontSize(), std::optional<double>(9.75));
         QCOMPARE(frame.sizeBox()->currentText(), QStringLiteral("30"));
-        // The next key in the document brings the box back to the selection's size.
-        QTest::keyClick(frame.rtb(), Qt::Key_Right);
+        // Leaving the box for the document applies nothing either; the click there brings
+        // the box back to the selection's size.
+        emit field->editingFinished(); // what leaving the field raises
+        QTest::mouseClick(frame.rtb()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        frame.rtb()->selectAll();
+        QCOMPARE(frame.rtb()->SelFontSize(), std::optional<double>(9.75));
         QCOMPARE(frame.sizeBox()->currentText(), QStringLiteral("9.75"));
     }
 
