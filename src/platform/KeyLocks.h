@@ -11,12 +11,14 @@ public:
     virtual std::optional<bool> numLock() const = 0;
 };
 
-// Reads the indicator state through XKB when the program runs on an X server.
+// Reads the locked modifiers through XKB when the program runs on an X server, so the
+// state is right whatever indicators the key map numbers.
 class XkbKeyLocks : public KeyLocks {
 public:
-    std::optional<bool> capsLock() const override { return indicator(0); }
-    std::optional<bool> numLock() const override { return indicator(1); }
+    std::optional<bool> capsLock() const override { return locked(Lock::Caps); }
+    std::optional<bool> numLock() const override { return locked(Lock::Num); }
 
 private:
-    static std::optional<bool> indicator(int bit);
+    enum class Lock { Caps, Num };
+    static std::optional<bool> locked(Lock lock);
 };

@@ -30,26 +30,37 @@ private slots:
             QSKIP("needs an X server (run under Xvfb)");
     }
 
-    void capsLockIndicatorFollowsTheServer()
+    void lockIndicatorsFollowTheServer_data()
     {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("panel");
+        QTest::newRow("Caps Lock") << "Caps_Lock" << 2;
+        QTest::newRow("Num Lock") << "Num_Lock" << 3;
+    }
+
+    void lockIndicatorsFollowTheServer()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, panel);
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             QSKIP("xdotool is not installed");
         XkbKeyLocks keyLocks;
-        const std::optional<bool> before = keyLocks.capsLock();
+        const auto read = [&] { return panel == 2 ? keyLocks.capsLock() : keyLocks.numLock(); };
+        const std::optional<bool> before = read();
         QVERIFY2(before.has_value(), "the X server reports no lock state");
 
         ScriptedPlatform platform;
         platform.services.keyLocks = &keyLocks;
         frmEditor editor(platform.services);
         editor.Form_Load();
-        QLabel *caps = editor.statusBarPanels()->panel(2);
-        QTRY_COMPARE(caps->isEnabled(), *before);
+        QLabel *indicator = editor.statusBarPanels()->panel(panel);
+        QTRY_COMPARE(indicator->isEnabled(), *before);
 
-        pressKey(QStringLiteral("Caps_Lock"));
-        QTRY_COMPARE(keyLocks.capsLock(), std::optional<bool>(!*before));
-        QTRY_COMPARE(caps->isEnabled(), !*before);
-        pressKey(QStringLiteral("Caps_Lock")); // leave the server as it was
-        QTRY_COMPARE(caps->isEnabled(), *before);
+        pressKey(key);
+        QTRY_COMPARE(read(), std::optional<bool>(!*before));
+        QTRY_COMPARE(indicator->isEnabled(), !*before);
+        pressKey(key); // leave the server as it was
+        QTRY_COMPARE(indicator->isEnabled(), *before);
     }
 
     void everyButtonShowsAPicture()

@@ -268,6 +268,9 @@ private slots:
             << QByteArray("\xEF\xBB\xBFna\xC3\xAFve") << QStringLiteral("naïve");
         QTest::newRow("windows-1252")
             << QByteArray("caf\xE9 \x80 \x96") << QStringLiteral("café € –");
+        QTest::newRow("mixed: utf-8 kept, stray bytes as windows-1252")
+            << QByteArray("\xEF\xBB\xBFna\xC3\xAFve caf\xE9 \xF0\x9F\x98\x80 \xED\xBF\xBF")
+            << QStringLiteral("naïve café 😀 í¿¿");
         QTest::newRow("empty") << QByteArray() << QString();
     }
 

@@ -5,8 +5,9 @@
 
 namespace plaintext {
 
-// UTF-8 (with or without a byte-order mark); bytes that are not valid UTF-8 make the
-// whole file read as Windows-1252.
+// UTF-8 (with or without a byte-order mark); bytes that are not part of well-formed UTF-8
+// are read as Windows-1252, so a file in either encoding, or one that mixes them, loses
+// nothing.
 QString decode(const QByteArray &data);
 // UTF-8 without a byte-order mark, line ends as the platform's ("\n").
 QByteArray encode(const QString &text);
