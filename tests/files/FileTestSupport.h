@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 #include "RichTextBox.h"
 #include "ScriptedPlatform.h"
 #include "frmEditor.h"
@@ -87,39 +89,36 @@ private:
     bool m_mounted = false;
 };
 
-// Marks a file or folder immutable (chattr +i) for its life: not even root may change
-// it. applied() is false where the file system or the rights do not allow it.
-class Immutable {
+// Makes a file or folder read-only for its life. As root a mode stops nothing, so there
+// the immutable flag (chattr +i) does it. applied() is false where neither can be set.
+class ReadOnly {
 public:
-    explicit Immutable(const QString &path) : m_path(path)
+    explicit ReadOnly(const QString &path) : m_path(path), m_permissions(QFile::permissions(path))
     {
-        m_applied = runTool(QStringLiteral("chattr"), {QStringLiteral("+i"), m_path});
+        if (::geteuid() == 0) {
+            m_immutable = runTool(QStringLiteral("chattr"), {QStringLiteral("+i"), m_path});
+            m_applied = m_immutable;
+        } else {
+            const auto writable =
+                QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;
+            m_applied = QFile::setPermissions(m_path, m_permissions & ~writable);
+        }
     }
-    ~Immutable()
+    ~ReadOnly()
     {
-        if (m_applied)
+        if (m_immutable)
             runTool(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
+        else if (m_applied)
+            QFile::setPermissions(m_path, m_permissions);
     }
-    Immutable(const Immutable &) = delete;
-    Immutable &operator=(const Immutable &) = delete;
+    ReadOnly(const ReadOnly &) = delete;
+    ReadOnly &operator=(const ReadOnly &) = delete;
 
     bool applied() const { return m_applied; }
 
 private:
     QString m_path;
+    QFile::Permissions m_permissions;
+    bool m_immutable = false;
     bool m_applied = false;
 };
-
-// The RTF reader and writer arrive separately; until then the tests that need them skip.
-inline bool rtfReaderReady()
-{
-    QTextDocument document;
-    return rtf::read(QByteArrayLiteral("{\\rtf1\\ansi x\\par}"), document).ok;
-}
-
-inline bool rtfWriterReady()
-{
-    QTextDocument document;
-    document.setPlainText(QStringLiteral("x"));
-    return rtf::isRtf(rtf::write(document));
-}

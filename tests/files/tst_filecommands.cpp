@@ -170,9 +170,6 @@ void FileCommandsTest::openRichTextByContentNotByName()
     Session &s = *m_session;
     const QString file = fixtures + QStringLiteral("rich-text-named.txt");
     QVERIFY(rtf::isRtf(fileBytes(file)));
-    if (!rtfReaderReady())
-        QSKIP("needs the RTF reader");
-
     s.platform.fileDialog.queueAccept(file, 0);
     s.editor.mnuAbrir_Click();
     QCOMPARE(s.activeCaption(), file);
@@ -297,8 +294,6 @@ void FileCommandsTest::saveWritesByType()
         return;
     }
     QVERIFY(bytes != samplePlainBytes);
-    if (!rtfWriterReady())
-        QSKIP("needs the RTF writer");
     QVERIFY(bytes.startsWith("{\\rtf"));
     QVERIFY(bytes.contains("World"));
     QVERIFY(bytes.contains("\\b"));
@@ -407,7 +402,7 @@ void FileCommandsTest::saveFailureKeepsDocumentAndOldFile()
     QString target = path(QStringLiteral("doc.txt"));
     bool hasOldFile = true;
     std::optional<ScratchDisk> disk;
-    std::optional<Immutable> locked;
+    std::optional<ReadOnly> locked;
 
     if (kind == QLatin1String("missing folder")) {
         target = path(QStringLiteral("absent/doc.txt"));
@@ -425,10 +420,9 @@ void FileCommandsTest::saveFailureKeepsDocumentAndOldFile()
     if (hasOldFile)
         QVERIFY(writeBytes(target, oldBytes));
     if (kind == QLatin1String("read-only folder") || kind == QLatin1String("read-only file")) {
-        // As root a folder's mode stops nothing; the immutable flag does.
         locked.emplace(kind == QLatin1String("read-only folder") ? folder : target);
         if (!locked->applied())
-            QSKIP("chattr +i is not available on this file system or without root");
+            QSKIP("the file or folder cannot be made read-only here");
     }
     const QStringList entriesBefore = folderEntries(folder);
 
