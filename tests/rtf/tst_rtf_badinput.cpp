@@ -112,6 +112,9 @@ void TestRtfBadInput::survives_data()
         << QByteArray("{\\rtf1{\\fonttbl" + QByteArray("{\\f1\\fcharset204 A;}").repeated(20000) +
                       "}{\\colortbl" + QByteArray("\\red1;").repeated(20000) + "}\\f1\\cf19999 x}")
         << "x";
+    QTest::newRow("20,000 format runs in one paragraph keep all their text")
+        << QByteArray("{\\rtf1\\ansi " + QByteArray("{\\b x}{\\i y}").repeated(20000) + "\\par}")
+        << QString("xy").repeated(20000);
     QTest::newRow("a style that refers to itself")
         << QByteArray("{\\rtf1{\\stylesheet{\\s1\\s1\\sbasedon1 S;}}\\s1\\s1 x}") << "x";
     QTest::newRow("tokens outside any group") << QByteArray(" {\\rtf1 a}\\par\\b ignored") << "a";

@@ -11,6 +11,11 @@ namespace rtf {
 namespace {
 // Distinct formats kept at once; a file with more starts the cache again.
 constexpr qsizetype maxCachedFormats = 4096;
+// Format runs kept in one paragraph. Laying out a paragraph costs time in proportion to
+// its runs for every run inserted, so a paragraph of hundreds of thousands of tiny runs
+// would take minutes to load. Past this many, the rest of the paragraph keeps the last
+// format: all the text is read, only its further format changes are dropped.
+constexpr int maxRunsPerParagraph = 2000;
 
 template <typename Key, typename Format, typename Make>
 const Format &cached(QHash<Key, Format> &cache, const Key &key, Make make)
@@ -81,8 +86,9 @@ DocumentBuilder::DocumentBuilder(QTextDocument &document, const Tables &tables)
 
 void DocumentBuilder::switchRun(const CharProps &chars)
 {
-    if (chars == m_runChars)
+    if (chars == m_runChars || m_paragraphRuns >= maxRunsPerParagraph)
         return;
+    ++m_paragraphRuns;
     flushRun();
     m_runChars = chars;
 }
@@ -146,6 +152,7 @@ void DocumentBuilder::endParagraph(const ParaProps &para, bool pageBreak)
     startBlockIfNeeded();
     m_cursor.setBlockFormat(blockFormat(para, pageBreak));
     m_needBlock = true;
+    m_paragraphRuns = 0;
 }
 
 void DocumentBuilder::finish(const ParaProps &para)

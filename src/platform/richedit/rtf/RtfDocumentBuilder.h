@@ -50,6 +50,7 @@ private:
     QHash<CharProps, QTextCharFormat> m_charFormats;
     QHash<ParaProps, QTextBlockFormat> m_blockFormats;
     bool m_needBlock = false;
+    int m_paragraphRuns = 0; // format changes in the current paragraph
     int m_pictureCount = 0;
 };
 
