@@ -36,6 +36,8 @@ QVariant documentProperty(RichTextBox &editor, const QString &property)
         return twips(block.topMargin());
     if (property == QLatin1String("after"))
         return twips(block.bottomMargin());
+    if (property == QLatin1String("pagebreak"))
+        return int(block.pageBreakPolicy());
     if (property == QLatin1String("background"))
         return chars.hasProperty(QTextFormat::BackgroundBrush) ? chars.background().color().name()
                                                                : QStringLiteral("none");

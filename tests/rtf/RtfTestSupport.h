@@ -22,7 +22,7 @@ using Checks = QList<Check>;
 // The value of a named property of the editor's selection: the editor's own operations
 // (font, size, bold, italic, underline, strike, color, align, indent, rightindent) and,
 // from the document, firstindent, before, after (twips), background (#rrggbb or "none"),
-// foreground ("none" when no colour is set).
+// foreground ("none" when no colour is set), pagebreak (the paragraph's break policy).
 QVariant propertyOf(RichTextBox &editor, const QString &property);
 
 // Selects the first occurrence of text; false when it is not there.

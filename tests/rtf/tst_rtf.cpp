@@ -20,6 +20,8 @@ constexpr int center = RichTextBox::AlignCenterCode;
 constexpr int right = RichTextBox::AlignRightCode;
 constexpr int justify = RichTextBox::AlignJustifyCode;
 constexpr int left = RichTextBox::AlignLeftCode;
+constexpr int breakBefore = QTextFormat::PageBreak_AlwaysBefore;
+constexpr int breakAfter = QTextFormat::PageBreak_AlwaysAfter;
 
 void load(RichTextBox &editor, const QByteArray &rtf)
 {
@@ -146,6 +148,22 @@ void TestRtf::reads_data()
         << "A1\nB1\nA2\nB2\nafter" << Checks{};
     QTest::newRow("\\page and \\sect start paragraphs")
         << QByteArray(R"({\rtf1 one\page two\sect three})") << "one\ntwo\nthree" << Checks{};
+    QTest::newRow("\\sect right after \\par adds no empty paragraph")
+        << QByteArray(R"({\rtf1\ansi one\par \sect\sectd two\par})") << "one\ntwo"
+        << Checks{{"one", "pagebreak", 0}};
+    QTest::newRow("\\page right after \\par breaks after that paragraph")
+        << QByteArray(R"({\rtf1\ansi one\par\page two\par})") << "one\ntwo"
+        << Checks{{"one", "pagebreak", breakAfter}, {"two", "pagebreak", 0}};
+    QTest::newRow("\\page between two \\par keeps the empty paragraph")
+        << QByteArray(R"({\rtf1\ansi one\par \page \par two\par})") << "one\n\ntwo"
+        << Checks{{"one", "pagebreak", breakAfter}, {"two", "pagebreak", 0}};
+    QTest::newRow("\\pagebb breaks before its paragraph; \\pard ends it")
+        << QByteArray(R"({\rtf1 one\par\pagebb two\par\pard three\page four})")
+        << "one\ntwo\nthree\nfour"
+        << Checks{{"one", "pagebreak", 0},
+                  {"two", "pagebreak", breakBefore},
+                  {"three", "pagebreak", breakAfter},
+                  {"four", "pagebreak", 0}};
     QTest::newRow("raw 8-bit text uses the code page")
         << QByteArray("{\\rtf1\\ansi\\ansicpg1252 caf\xE9 \x80}") << QString("café €") << Checks{};
     QTest::newRow("font names with \\u and alternate names")
@@ -324,14 +342,19 @@ void buildSample(QTextDocument &document)
     cursor.insertBlock(paragraphFormat(Qt::AlignHCenter, 720, 360, -360, 120, 240));
     insertRun(cursor, {QString("Ελληνικά Русский 中文 😀 café"), "DejaVu Sans", 12, false, false,
                        true, false, QColor(0, 128, 0), QColor(255, 255, 0)});
-    cursor.insertBlock(paragraphFormat(Qt::AlignRight, 0, 1440, 0, 0, 0));
+    QTextBlockFormat breakAfter = paragraphFormat(Qt::AlignRight, 0, 1440, 0, 0, 0);
+    breakAfter.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysAfter);
+    cursor.insertBlock(breakAfter);
     insertRun(cursor, {"struck", "Courier New", 8.5, true, true, true, true, {}, {}});
     QTextImageFormat image;
     image.setName("sample:1");
     image.setWidth(60);
     image.setHeight(30);
     cursor.insertImage(image);
-    cursor.insertBlock(paragraphFormat(Qt::AlignJustify, 100, 0, 200, 0, 0));
+    QTextBlockFormat emptyWithBreaks = paragraphFormat(Qt::AlignJustify, 100, 0, 200, 0, 0);
+    emptyWithBreaks.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore |
+                                       QTextFormat::PageBreak_AlwaysAfter);
+    cursor.insertBlock(emptyWithBreaks);
     cursor.insertBlock(paragraphFormat(Qt::AlignLeft, 0, 0, 0, 0, 0));
     insertRun(cursor, {"after an empty paragraph", "", 11, false, false, false, false, {}, {}});
 }
@@ -363,13 +386,14 @@ QStringList view(const QTextDocument &document)
     QStringList lines;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QTextBlockFormat f = block.blockFormat();
-        QString line = QStringLiteral("align=%1 li=%2 ri=%3 fi=%4 sb=%5 sa=%6:")
+        QString line = QStringLiteral("align=%1 li=%2 ri=%3 fi=%4 sb=%5 sa=%6 pb=%7:")
                            .arg(int(f.alignment() & Qt::AlignHorizontal_Mask))
                            .arg(qRound(units::pixelsToTwipsX(f.leftMargin())))
                            .arg(qRound(units::pixelsToTwipsX(f.rightMargin())))
                            .arg(qRound(units::pixelsToTwipsX(f.textIndent())))
                            .arg(qRound(units::pixelsToTwipsX(f.topMargin())))
-                           .arg(qRound(units::pixelsToTwipsX(f.bottomMargin())));
+                           .arg(qRound(units::pixelsToTwipsX(f.bottomMargin())))
+                           .arg(int(f.pageBreakPolicy()));
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat c = it.fragment().charFormat();
             if (c.isImageFormat()) {

@@ -160,6 +160,7 @@ constexpr Entry words[] = {
     {"nestrow", {Word::Row}},
     {"pard", {Word::Pard}},
     {"intbl", {Word::InTable}},
+    {"pagebb", {Word::PageBreakBefore}},
     {"ql", {Word::AlignLeft}},
     {"qc", {Word::AlignCenter}},
     {"qr", {Word::AlignRight}},

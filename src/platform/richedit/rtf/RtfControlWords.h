@@ -63,6 +63,7 @@ enum class Word {
     // paragraphs
     Pard,
     InTable,
+    PageBreakBefore,
     AlignLeft,
     AlignCenter,
     AlignRight,

@@ -155,6 +155,22 @@ void DocumentBuilder::endParagraph(const ParaProps &para, bool pageBreak)
     m_paragraphRuns = 0;
 }
 
+bool DocumentBuilder::atParagraphEnd() const
+{
+    return m_needBlock && m_run.isEmpty() && m_bytes.isEmpty();
+}
+
+void DocumentBuilder::breakParagraph(const ParaProps &para, bool pageBreak)
+{
+    if (!atParagraphEnd())
+        return endParagraph(para, pageBreak);
+    if (!pageBreak)
+        return;
+    QTextBlockFormat previous = m_cursor.blockFormat();
+    previous.setPageBreakPolicy(previous.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysAfter);
+    m_cursor.setBlockFormat(previous);
+}
+
 void DocumentBuilder::finish(const ParaProps &para)
 {
     flushRun();
@@ -195,7 +211,7 @@ QTextBlockFormat DocumentBuilder::blockFormat(const ParaProps &para, bool pageBr
 {
     QTextBlockFormat format = cached(m_blockFormats, para, [&] { return makeBlockFormat(para); });
     if (pageBreak)
-        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysAfter);
+        format.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysAfter);
     return format;
 }
 
@@ -235,6 +251,8 @@ QTextBlockFormat DocumentBuilder::makeBlockFormat(const ParaProps &para)
     setLength(QTextFormat::TextIndent, para.firstIndent);
     setLength(QTextFormat::BlockTopMargin, para.spaceBefore);
     setLength(QTextFormat::BlockBottomMargin, para.spaceAfter);
+    if (para.pageBreakBefore)
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     return format;
 }
 

@@ -23,6 +23,9 @@ public:
     void appendBytes(std::string_view bytes, const CharProps &chars);
     void appendChar(char32_t c, const CharProps &chars);
     void endParagraph(const ParaProps &para, bool pageBreak = false);
+    // \page or \sect: ends the paragraph, unless one has just ended (then a page break
+    // goes after that one and no empty paragraph is made).
+    void breakParagraph(const ParaProps &para, bool pageBreak);
     void insertPicture(const Picture &picture);
     void finish(const ParaProps &para);
     // The font or colour table changed: formats made from the old tables are dropped.
@@ -33,6 +36,7 @@ private:
     void decodeBytes();
     void flushRun();
     void startBlockIfNeeded();
+    bool atParagraphEnd() const;
     const QTextCharFormat &charFormat(const CharProps &chars);
     QTextBlockFormat blockFormat(const ParaProps &para, bool pageBreak);
     QTextCharFormat makeCharFormat(const CharProps &chars) const;

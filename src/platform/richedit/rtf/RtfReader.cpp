@@ -352,11 +352,11 @@ void Reader::applyStyle(const QHash<int, Style> &styles, int number, bool paragr
         return;
     GroupState &group = state();
     group.chars = found->chars;
-    if (paragraph)
-        group.para =
-            ParaProps{found->para.align,       found->para.leftIndent,  found->para.rightIndent,
-                      found->para.firstIndent, found->para.spaceBefore, found->para.spaceAfter,
-                      group.para.inTable};
+    if (paragraph) {
+        const bool inTable = group.para.inTable; // a style does not end a table
+        group.para = found->para;
+        group.para.inTable = inTable;
+    }
 }
 
 void Reader::pictureWord(Word word, const Token &token)
@@ -482,6 +482,9 @@ bool Reader::paragraphWord(Word word, const Token &token)
     case Word::InTable:
         para.inTable = true;
         return true;
+    case Word::PageBreakBefore:
+        para.pageBreakBefore = toggle(token);
+        return true;
     case Word::AlignLeft:
         para.align = ParaProps::Align::Left;
         return true;
@@ -560,11 +563,12 @@ void Reader::bodyWord(const WordInfo &info)
     const GroupState &group = state();
     switch (info.word) {
     case Word::Par:
-    case Word::Section:
     case Word::Cell:
         return m_builder.endParagraph(group.para);
+    case Word::Section:
+        return m_builder.breakParagraph(group.para, false);
     case Word::Page:
-        return m_builder.endParagraph(group.para, true);
+        return m_builder.breakParagraph(group.para, true);
     case Word::Line:
         return m_builder.appendChar(QChar::LineSeparator, group.chars);
     case Word::Tab:

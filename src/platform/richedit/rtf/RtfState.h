@@ -37,6 +37,7 @@ struct ParaProps {
     int firstIndent = 0;
     int spaceBefore = 0;
     int spaceAfter = 0;
+    bool pageBreakBefore = false; // \pagebb
     bool inTable = false;
 
     bool operator==(const ParaProps &) const = default;
@@ -45,7 +46,7 @@ struct ParaProps {
 inline size_t qHash(const ParaProps &p, size_t seed = 0)
 {
     return qHashMulti(seed, int(p.align), p.leftIndent, p.rightIndent, p.firstIndent, p.spaceBefore,
-                      p.spaceAfter, p.inTable);
+                      p.spaceAfter, p.pageBreakBefore, p.inTable);
 }
 
 // Where the text of a group goes.

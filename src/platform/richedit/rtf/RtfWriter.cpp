@@ -202,6 +202,10 @@ void Writer::paragraph(const QTextBlock &block)
     }
     const bool pageBreak =
         block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter;
+    // A \page right after a paragraph end only marks that paragraph: an empty paragraph
+    // is ended first, or it would be lost.
+    if (pageBreak && block.length() == 1)
+        m_out.word("par");
     m_out.word(pageBreak ? "page" : "par");
     m_out.newLine();
 }
@@ -220,6 +224,8 @@ void Writer::paragraphProperties(const QTextBlock &block)
     length("fi", format.textIndent());
     length("sb", format.topMargin());
     length("sa", format.bottomMargin());
+    if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+        m_out.word("pagebb");
 }
 
 void Writer::run(const RunProperties &properties, QStringView text)
