@@ -146,6 +146,11 @@ void TestRtf::reads_data()
                R"({\rtf1\trowd\cellx1000\cellx2000\pard\intbl A1\cell\pard\intbl B1\cell)"
                R"(\row\trowd\cellx1000\cellx2000\pard\intbl A2\cell B2\cell\row\pard after})")
         << "A1\nB1\nA2\nB2\nafter" << Checks{};
+    QTest::newRow("nested tables: \\nestcell read, the \\nonesttables fallback skipped")
+        << QByteArray(R"({\rtf1\pard\intbl\itap1 A\par\pard\intbl\itap2 N1\nestcell)"
+                      R"({\*\nesttableprops\trowd\cellx1000\nestrow}{\nonesttables\par})"
+                      R"(\pard\intbl\itap1\cell\trowd\cellx2000\row\pard after})")
+        << "A\nN1\n\nafter" << Checks{};
     QTest::newRow("\\page and \\sect start paragraphs")
         << QByteArray(R"({\rtf1 one\page two\sect three})") << "one\ntwo\nthree" << Checks{};
     QTest::newRow("\\sect right after \\par adds no empty paragraph")

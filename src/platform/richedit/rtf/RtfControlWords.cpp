@@ -55,6 +55,7 @@ constexpr std::string_view skippedDestinations[] = {
     "listoverridetable",
     "listtable",
     "mmathPr",
+    "nonesttables", // the fallback for readers without \nestcell, which we read
     "nonshppict",
     "objdata",
     "operator",
