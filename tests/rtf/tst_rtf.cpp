@@ -151,6 +151,11 @@ void TestRtf::reads_data()
                       R"({\*\nesttableprops\trowd\cellx1000\nestrow}{\nonesttables\par})"
                       R"(\pard\intbl\itap1\cell\trowd\cellx2000\row\pard after})")
         << "A\nN1\n\nafter" << Checks{};
+    QTest::newRow("list text: symbol-font bullets readable, numbers kept, white space dropped")
+        << QByteArray(R"({\rtf1{\listtext\pard\plain \u61589\'3f\tab}Dot\par)"
+                      R"(\s1{\listtext\pard\plain \tab}\ls1 Heading One\par)"
+                      R"({\pntext\f0 1.\tab}First\par{\pntext\pard\plain \bullet\tab}Last\par})")
+        << QString("\u2022\tDot\nHeading One\n1.\tFirst\n\u2022\tLast") << Checks{};
     QTest::newRow("\\page and \\sect start paragraphs")
         << QByteArray(R"({\rtf1 one\page two\sect three})") << "one\ntwo\nthree" << Checks{};
     QTest::newRow("\\sect right after \\par adds no empty paragraph")

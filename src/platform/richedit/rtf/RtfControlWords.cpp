@@ -111,6 +111,8 @@ constexpr Entry words[] = {
     {"result", {Word::Result}},
     {"shp", {Word::Shape}},
     {"shprslt", {Word::ShapeResult}},
+    {"listtext", {Word::ListText}},
+    {"pntext", {Word::ListText}},
     {"f", {Word::FontNumber}},
     {"fcharset", {Word::Charset}},
     {"cpg", {Word::Codepage}},

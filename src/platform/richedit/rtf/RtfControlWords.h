@@ -32,6 +32,7 @@ enum class Word {
     Result,
     Shape,
     ShapeResult,
+    ListText,
     // tables
     FontNumber,
     Charset,

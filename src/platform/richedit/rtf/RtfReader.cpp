@@ -156,6 +156,10 @@ void Reader::finishGroup(const GroupState &group)
         if (m_stack.size() == m_styleSheetDepth + 1)
             commitStyle(group);
         break;
+    case Destination::ListText:
+        if (m_stack.size() == m_listText.depth)
+            finishListText(group);
+        break;
     default:
         break;
     }
@@ -195,6 +199,10 @@ void Reader::controlWord(const Token &token)
         return;
     if (state().destination == Destination::Body)
         bodyWord(info);
+    else if (state().destination == Destination::ListText && info.word == Word::Tab)
+        unicode('\t');
+    else if (state().destination == Destination::ListText && info.word == Word::Special)
+        unicode(info.character);
 }
 
 bool Reader::destinationWord(Word word)
@@ -234,6 +242,15 @@ bool Reader::destinationWord(Word word)
         return true;
     case Word::Field:
     case Word::ShapePicture:
+        return true;
+    case Word::ListText:
+        if (group.destination != Destination::Body) {
+            group.destination = Destination::Skip;
+            return true;
+        }
+        group.destination = Destination::ListText;
+        m_listText = ListText{};
+        m_listText.depth = m_stack.size();
         return true;
     case Word::Picture:
         if (group.destination != Destination::Body) {
@@ -406,6 +423,44 @@ void Reader::pictureWord(Word word, const Token &token)
     default:
         break;
     }
+}
+
+void Reader::appendListBytes(std::string_view bytes)
+{
+    const int codepage = m_tables.codepageOf(state().chars.font);
+    if (codepage != m_listText.codepage)
+        decodeListBytes();
+    m_listText.codepage = codepage;
+    m_listText.bytes.append(bytes.data(), qsizetype(bytes.size()));
+}
+
+void Reader::decodeListBytes()
+{
+    if (m_listText.bytes.isEmpty())
+        return;
+    m_listDecoder.decodeAppend(m_listText.codepage, m_listText.bytes, m_listText.text);
+    m_listText.bytes.clear();
+}
+
+// The number or bullet a writer put before a list item for readers without lists. A list
+// text of only white space (a heading's tab) is left out; a bullet from a symbol font
+// (private use U+F000 to U+F0FF) is shown as an ordinary bullet; a number stays as it is.
+void Reader::finishListText(const GroupState &group)
+{
+    decodeListBytes();
+    QString text = std::move(m_listText.text);
+    m_listText = ListText{};
+    if (text.trimmed().isEmpty())
+        return;
+    CharProps chars = group.chars;
+    for (QChar &c : text) {
+        if (c.unicode() >= 0xF000 && c.unicode() <= 0xF0FF) {
+            c = QChar(0x2022);
+            chars.font = -1; // the symbol font has no ordinary bullet
+        }
+    }
+    for (const QChar c : std::as_const(text))
+        m_builder.appendChar(c.unicode(), chars);
 }
 
 void Reader::appendPictureHex(std::string_view hex)
@@ -585,6 +640,11 @@ void Reader::unicode(char32_t c)
     switch (state().destination) {
     case Destination::Body:
         return m_builder.appendChar(c, state().chars);
+    case Destination::ListText:
+        decodeListBytes();
+        if (c <= 0xFFFF)
+            m_listText.text += QChar(char16_t(c));
+        return;
     case Destination::FontTable: {
         TextDecoder decoder;
         m_font.name += decoder.decode(m_tables.codepage, m_font.bytes);
@@ -629,6 +689,8 @@ void Reader::text(std::string_view bytes)
         return m_builder.appendBytes(bytes, group.chars);
     case Destination::Picture:
         return appendPictureHex(bytes);
+    case Destination::ListText:
+        return appendListBytes(bytes);
     case Destination::ColorTable:
         return commitColors(bytes);
     case Destination::FontTable: {

@@ -70,6 +70,9 @@ private:
     void commitFont();
     void commitColors(std::string_view bytes);
     void commitStyle(const GroupState &group);
+    void appendListBytes(std::string_view bytes);
+    void decodeListBytes();
+    void finishListText(const GroupState &group);
     void appendPictureHex(std::string_view hex);
     void finishPicture();
 
@@ -86,6 +89,14 @@ private:
     ColorEntry m_color;
     StyleEntry m_style;
     std::size_t m_styleSheetDepth = 0;
+    struct ListText {
+        QString text;
+        QByteArray bytes;
+        int codepage = 0;
+        std::size_t depth = 0;
+    };
+    ListText m_listText;
+    TextDecoder m_listDecoder;
     PictureData m_picture;
     std::size_t m_pictureDepth = 0;
     int m_pendingNibble = -1;

@@ -58,6 +58,7 @@ enum class Destination {
     ColorTable,
     StyleSheet,
     Picture,
+    ListText, // a list item's number or bullet, collected and then put into the body
 };
 
 struct GroupState {
