@@ -156,6 +156,15 @@ void TestRtf::reads_data()
                       R"(\s1{\listtext\pard\plain \tab}\ls1 Heading One\par)"
                       R"({\pntext\f0 1.\tab}First\par{\pntext\pard\plain \bullet\tab}Last\par})")
         << QString("\u2022\tDot\nHeading One\n1.\tFirst\n\u2022\tLast") << Checks{};
+    QTest::newRow("a text frame's \\shptxt is read where it is anchored")
+        << QByteArray(
+               R"({\rtf1 one\par{\field{\*\fldinst SHAPE }{\fldrslt{\shp{\*\shpinst)"
+               R"({\sp{\sn wzName}{\sv Frame1}}{\shptxt \pard{\b FRAMETEXT}\par}}}}}Anchor\par})")
+        << "one\nFRAMETEXT\nAnchor" << Checks{{"FRAMETEXT", "bold", true}};
+    QTest::newRow("a shape with text and a result shows its text once")
+        << QByteArray(R"({\rtf1{\shp{\*\shpinst{\shptxt Frame\par}}{\shprslt{\pard Frame\par}}})"
+                      R"({\shp{\shprslt Result\par}{\*\shpinst{\shptxt Result\par}}}after})")
+        << "Frame\nResult\nafter" << Checks{};
     QTest::newRow("\\page and \\sect start paragraphs")
         << QByteArray(R"({\rtf1 one\page two\sect three})") << "one\ntwo\nthree" << Checks{};
     QTest::newRow("\\sect right after \\par adds no empty paragraph")
@@ -241,6 +250,17 @@ void TestRtf::pictures_data()
     QTest::newRow("shape picture preferred over its fallback")
         << QByteArray(R"({\rtf1{\*\shppict{\pict\pngblip\picwgoal600\pichgoal300 )" + pngHex +
                       R"(}}{\nonshppict{\pict\wmetafile8\picwgoal100\pichgoal100 0000}}})")
+        << QSize(40, 20) << QSizeF(600, 300) << QColor(Qt::red);
+    const QByteArray shapePicture = R"({\shp{\*\shpinst\shpleft0{\sp{\sn shapeType}{\sv 75}})"
+                                    R"({\sp{\sn pib}{\sv {\pict\pngblip\picwgoal600\pichgoal300 )" +
+                                    pngHex + R"(}}}{\sp{\sn fillBlip}{\sv {\pict\pngblip )" +
+                                    pngHex + "}}}}";
+    QTest::newRow("a floating picture shows its \"pib\" where it is anchored")
+        << QByteArray("{\\rtf1 " + shapePicture + "}}") << QSize(40, 20) << QSizeF(600, 300)
+        << QColor(Qt::red);
+    QTest::newRow("a floating picture in a SHAPE field, its result not shown twice")
+        << QByteArray(R"({\rtf1{\field{\*\fldinst SHAPE }{\fldrslt)" + shapePicture +
+                      R"({\shprslt{\pict\pngblip\picwgoal100\pichgoal100 )" + pngHex + "}}}}}}")
         << QSize(40, 20) << QSizeF(600, 300) << QColor(Qt::red);
     QTest::newRow("a picture without a goal takes its pixel size")
         << QByteArray(R"({\rtf1{\pict\pngblip )" + pngHex + "}}") << QSize(40, 20)

@@ -32,6 +32,11 @@ enum class Word {
     Result,
     Shape,
     ShapeResult,
+    ShapeInstructions,
+    ShapeProperty,
+    ShapePropertyName,
+    ShapePropertyValue,
+    ShapeText,
     ListText,
     // tables
     FontNumber,

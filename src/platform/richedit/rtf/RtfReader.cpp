@@ -12,6 +12,7 @@ namespace {
 constexpr int maxLengthTwips = 31680; // 22 inches
 constexpr int maxHalfPoints = 3276;   // 1638 points
 constexpr int maxUnicodeSkip = 255;
+constexpr qsizetype maxShapePropertyName = 64; // longer names are none we read
 constexpr int maxPictureDimension = 1 << 20;
 // Decoded pixels allowed per byte of file, within fixed bounds, for all pictures together.
 constexpr qint64 pixelsPerFileByte = 32;
@@ -143,6 +144,8 @@ void Reader::groupEnd()
 
 void Reader::finishGroup(const GroupState &group)
 {
+    if (!m_shapes.empty() && m_shapes.back().depth == m_stack.size())
+        m_shapes.pop_back();
     switch (group.destination) {
     case Destination::Picture:
         if (m_stack.size() == m_pictureDepth)
@@ -227,14 +230,23 @@ bool Reader::destinationWord(Word word)
         group.destination = Destination::StyleSheet;
         m_styleSheetDepth = m_stack.size();
         return true;
-    case Word::Object:
     case Word::Shape:
+        if (group.destination == Destination::Body)
+            m_shapes.push_back({m_stack.size(), false});
+        [[fallthrough]];
+    case Word::Object:
     case Word::Upr:
         if (group.destination == Destination::Body)
             group.destination = Destination::Container;
         return true;
-    case Word::Result:
     case Word::ShapeResult:
+        if (inShapeGroup()) {
+            group.destination = m_shapes.back().shown ? Destination::Skip : Destination::Body;
+            m_shapes.back().shown = true;
+            return true;
+        }
+        [[fallthrough]];
+    case Word::Result:
     case Word::Ud:
     case Word::FieldResult:
         if (group.destination == Destination::Container)
@@ -243,6 +255,14 @@ bool Reader::destinationWord(Word word)
     case Word::Field:
     case Word::ShapePicture:
         return true;
+    case Word::ShapeInstructions:
+        group.destination = inShapeGroup() ? Destination::ShapeInstructions : Destination::Skip;
+        return true;
+    case Word::ShapeProperty:
+    case Word::ShapePropertyName:
+    case Word::ShapePropertyValue:
+    case Word::ShapeText:
+        return shapeWord(word);
     case Word::ListText:
         if (group.destination != Destination::Body) {
             group.destination = Destination::Skip;
@@ -253,7 +273,8 @@ bool Reader::destinationWord(Word word)
         m_listText.depth = m_stack.size();
         return true;
     case Word::Picture:
-        if (group.destination != Destination::Body) {
+        if (group.destination != Destination::Body &&
+            group.destination != Destination::ShapePictureValue) {
             group.destination = Destination::Skip;
             return true;
         }
@@ -265,6 +286,46 @@ bool Reader::destinationWord(Word word)
     default:
         return false;
     }
+}
+
+// A group directly inside the group of a shape in the body.
+bool Reader::inShapeGroup() const
+{
+    return !m_shapes.empty() && m_shapes.back().depth + 1 == m_stack.size() &&
+           m_stack.back().destination == Destination::Container;
+}
+
+// Inside a shape's properties, the picture of "pib" and the text of \shptxt are read,
+// with the same limits as any picture and any text. Everything else is skipped.
+bool Reader::shapeWord(Word word)
+{
+    GroupState &group = state();
+    if (group.destination != Destination::ShapeInstructions || m_shapes.empty()) {
+        group.destination = Destination::Skip;
+        return true;
+    }
+    Shape &shape = m_shapes.back();
+    switch (word) {
+    case Word::ShapeProperty:
+        m_shapeProperty.clear();
+        break;
+    case Word::ShapePropertyName:
+        m_shapeProperty.clear();
+        group.destination = Destination::ShapePropertyName;
+        break;
+    case Word::ShapePropertyValue:
+        group.destination = Destination::Skip;
+        if (m_shapeProperty == "pib" && !shape.shown) {
+            group.destination = Destination::ShapePictureValue;
+            shape.shown = true;
+        }
+        break;
+    default: // \shptxt
+        group.destination = shape.shown ? Destination::Skip : Destination::Body;
+        shape.shown = true;
+        break;
+    }
+    return true;
 }
 
 bool Reader::fontTableWord(Word word, const Token &token)
@@ -691,6 +752,10 @@ void Reader::text(std::string_view bytes)
         return appendPictureHex(bytes);
     case Destination::ListText:
         return appendListBytes(bytes);
+    case Destination::ShapePropertyName:
+        if (m_shapeProperty.size() + qsizetype(bytes.size()) <= maxShapePropertyName)
+            m_shapeProperty.append(bytes.data(), qsizetype(bytes.size()));
+        return;
     case Destination::ColorTable:
         return commitColors(bytes);
     case Destination::FontTable: {

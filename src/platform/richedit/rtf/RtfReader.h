@@ -57,6 +57,8 @@ private:
     void unicode(char32_t c);
 
     bool destinationWord(Word word);
+    bool shapeWord(Word word);
+    bool inShapeGroup() const;
     bool fontTableWord(Word word, const Token &token);
     void colorTableWord(Word word, const Token &token);
     bool styleSheetWord(Word word, const Token &token);
@@ -96,6 +98,14 @@ private:
         std::size_t depth = 0;
     };
     ListText m_listText;
+    // A shape's own picture or text is shown where it is anchored; its result only
+    // when it has neither, so that the content is not shown twice.
+    struct Shape {
+        std::size_t depth = 0;
+        bool shown = false;
+    };
+    std::vector<Shape> m_shapes;
+    QByteArray m_shapeProperty;
     TextDecoder m_listDecoder;
     PictureData m_picture;
     std::size_t m_pictureDepth = 0;

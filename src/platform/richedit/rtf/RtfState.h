@@ -58,7 +58,10 @@ enum class Destination {
     ColorTable,
     StyleSheet,
     Picture,
-    ListText, // a list item's number or bullet, collected and then put into the body
+    ListText,          // a list item's number or bullet, collected and then put into the body
+    ShapeInstructions, // a shape's properties: only its picture and its text are read
+    ShapePropertyName,
+    ShapePictureValue, // the value of a shape's "pib" property: a picture
 };
 
 struct GroupState {
