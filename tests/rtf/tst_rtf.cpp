@@ -165,6 +165,10 @@ void TestRtf::reads_data()
         << QByteArray(R"({\rtf1{\shp{\*\shpinst{\shptxt Frame\par}}{\shprslt{\pard Frame\par}}})"
                       R"({\shp{\shprslt Result\par}{\*\shpinst{\shptxt Result\par}}}after})")
         << "Frame\nResult\nafter" << Checks{};
+    QTest::newRow("hidden text (\\v) is left out; \\v0 and \\plain end it")
+        << QByteArray(
+               R"({\rtf1 Hidden: {\v HIDDEN}visible \v gone\tab\u233?\v0 back \v x\plain end})")
+        << "Hidden: visible back end" << Checks{{"back", "bold", false}};
     QTest::newRow("\\page and \\sect start paragraphs")
         << QByteArray(R"({\rtf1 one\page two\sect three})") << "one\ntwo\nthree" << Checks{};
     QTest::newRow("\\sect right after \\par adds no empty paragraph")

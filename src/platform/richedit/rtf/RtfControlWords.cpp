@@ -147,6 +147,7 @@ constexpr Entry words[] = {
     {"ulhair", {Word::Underline}},
     {"ulnone", {Word::UnderlineNone}},
     {"strike", {Word::Strike}},
+    {"v", {Word::Hidden}},
     {"striked", {Word::Strike}},
     {"fs", {Word::FontSize}},
     {"cf", {Word::Foreground}},

@@ -55,6 +55,7 @@ enum class Word {
     Underline,
     UnderlineNone,
     Strike,
+    Hidden,
     FontSize,
     Foreground,
     Background,

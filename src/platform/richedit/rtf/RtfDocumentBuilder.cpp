@@ -95,6 +95,8 @@ void DocumentBuilder::switchRun(const CharProps &chars)
 
 void DocumentBuilder::appendBytes(std::string_view bytes, const CharProps &chars)
 {
+    if (chars.hidden)
+        return;
     switchRun(chars);
     const int codepage = m_tables.codepageOf(chars.font);
     if (codepage != m_bytesCodepage)
@@ -109,6 +111,8 @@ void DocumentBuilder::appendBytes(std::string_view bytes, const CharProps &chars
 
 void DocumentBuilder::appendChar(char32_t c, const CharProps &chars)
 {
+    if (chars.hidden)
+        return;
     switchRun(chars);
     decodeBytes();
     if (c > 0xFFFF && c <= 0x10FFFF) {

@@ -568,6 +568,9 @@ bool Reader::characterWord(Word word, const Token &token)
     case Word::Strike:
         chars.strike = toggle(token);
         return true;
+    case Word::Hidden:
+        chars.hidden = toggle(token);
+        return true;
     case Word::FontSize:
         chars.halfPoints = clamped(token, CharProps::defaultHalfPoints, 1, maxHalfPoints);
         return true;

@@ -18,6 +18,7 @@ struct CharProps {
     bool italic = false;
     bool underline = false;
     bool strike = false;
+    bool hidden = false; // \v: the text is not shown, so it is not read
 
     bool operator==(const CharProps &) const = default;
 };
@@ -25,7 +26,7 @@ struct CharProps {
 inline size_t qHash(const CharProps &c, size_t seed = 0)
 {
     return qHashMulti(seed, c.font, c.halfPoints, c.foreground, c.background, c.bold, c.italic,
-                      c.underline, c.strike);
+                      c.underline, c.strike, c.hidden);
 }
 
 // Paragraph properties, lengths in twips.
