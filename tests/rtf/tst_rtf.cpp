@@ -154,8 +154,9 @@ void TestRtf::reads_data()
     QTest::newRow("list text: symbol-font bullets readable, numbers kept, white space dropped")
         << QByteArray(R"({\rtf1{\listtext\pard\plain \u61589\'3f\tab}Dot\par)"
                       R"(\s1{\listtext\pard\plain \tab}\ls1 Heading One\par)"
-                      R"({\pntext\f0 1.\tab}First\par{\pntext\pard\plain \bullet\tab}Last\par})")
-        << QString("\u2022\tDot\nHeading One\n1.\tFirst\n\u2022\tLast") << Checks{};
+                      R"({\pntext\f0 1.\tab}First\par{\pntext\pard\plain \bullet\tab}Last\par)"
+                      R"({\listtext\pard\plain  \u61623\'3f\tab}Padded\par})")
+        << QString("\u2022\tDot\nHeading One\n1.\tFirst\n\u2022\tLast\n\u2022\tPadded") << Checks{};
     QTest::newRow("a text frame's \\shptxt is read where it is anchored")
         << QByteArray(
                R"({\rtf1 one\par{\field{\*\fldinst SHAPE }{\fldrslt{\shp{\*\shpinst)"

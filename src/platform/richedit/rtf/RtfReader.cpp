@@ -506,6 +506,7 @@ void Reader::decodeListBytes()
 // The number or bullet a writer put before a list item for readers without lists. A list
 // text of only white space (a heading's tab) is left out; a bullet from a symbol font
 // (private use U+F000 to U+F0FF) is shown as an ordinary bullet; a number stays as it is.
+// Spaces before it are padding and dropped.
 void Reader::finishListText(const GroupState &group)
 {
     decodeListBytes();
@@ -513,6 +514,10 @@ void Reader::finishListText(const GroupState &group)
     m_listText = ListText{};
     if (text.trimmed().isEmpty())
         return;
+    qsizetype start = 0;
+    while (text.at(start) == u' ') // ends: the text is not all white space
+        ++start;
+    text.remove(0, start);
     CharProps chars = group.chars;
     for (QChar &c : text) {
         if (c.unicode() >= 0xF000 && c.unicode() <= 0xF0FF) {
