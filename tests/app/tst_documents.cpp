@@ -1,3 +1,4 @@
+#include "EditorTestSupport.h"
 #include "RichTextBox.h"
 #include "ScriptedPlatform.h"
 #include "Units.h"
@@ -28,12 +29,6 @@ struct Frame {
 const QString closeFilter = QStringLiteral(
     "Rich Text Format (*.rtf)|*.rtf|Text Files (*.txt)|*.txt|Batch Files (*.bat)|*.bat|INI "
     "Files (*.ini)|*.ini|");
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 // The editor's size in twips, as the window fits it.
 QSize editorTwips(const frmModelo *window)
@@ -186,9 +181,9 @@ private slots:
         QCOMPARE(request.fileName, QStringLiteral("offered"));
         QTRY_VERIFY(frame.editor.documents().isEmpty());
         QVERIFY(QFile::exists(path));
-        QCOMPARE(contents(path).startsWith("{\\rtf"), richText);
+        QCOMPARE(testsupport::fileBytes(path).startsWith("{\\rtf"), richText);
         if (!richText)
-            QCOMPARE(contents(path), QByteArray("Dear reader"));
+            QCOMPARE(testsupport::fileBytes(path), QByteArray("Dear reader"));
         // The saved name stays for the next use of the dialog.
         QCOMPARE(frame.editor.cmmArquivo().FileName, path);
         QCOMPARE(frame.editor.cmmArquivo().FilterIndex, filterIndex);

@@ -1,4 +1,5 @@
 #include "BarraDeFerramentas.h"
+#include "EditorTestSupport.h"
 #include "RichTextBox.h"
 #include "ScriptedPlatform.h"
 #include "frmEditor.h"
@@ -30,10 +31,7 @@ struct Frame {
 
 void select(RichTextBox *editor, int from, int to)
 {
-    QTextCursor cursor(editor->document());
-    cursor.setPosition(from);
-    cursor.setPosition(to, QTextCursor::KeepAnchor);
-    editor->setTextCursor(cursor);
+    testsupport::select(*editor, from, to);
 }
 
 // "small" at 12 points, then " large" at 20 points.

@@ -15,13 +15,7 @@ QClipboard *clipboard()
     return QGuiApplication::clipboard();
 }
 
-void select(RichTextBox &editor, int from, int to)
-{
-    QTextCursor cursor = editor.textCursor();
-    cursor.setPosition(from);
-    cursor.setPosition(to, QTextCursor::KeepAnchor);
-    editor.setTextCursor(cursor);
-}
+using testsupport::select;
 
 // "plain BOLD tail" with "BOLD" bold and red.
 void writeFormattedSample(RichTextBox &editor)

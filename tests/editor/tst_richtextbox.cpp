@@ -1,3 +1,4 @@
+#include "EditorTestSupport.h"
 #include "LocaleText.h"
 #include "RichTextBox.h"
 #include "Units.h"
@@ -24,10 +25,7 @@ private:
 
     static void select(RichTextBox &editor, int from, int to)
     {
-        QTextCursor cursor(editor.document());
-        cursor.setPosition(from);
-        cursor.setPosition(to, QTextCursor::KeepAnchor);
-        editor.setTextCursor(cursor);
+        testsupport::select(editor, from, to);
     }
 
 private slots:

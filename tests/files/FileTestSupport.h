@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "EditorTestSupport.h"
 #include "RichTextBox.h"
 #include "ScriptedPlatform.h"
 #include "frmEditor.h"
@@ -34,11 +35,7 @@ struct Session {
     }
 };
 
-inline QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testsupport::fileBytes;
 
 inline bool writeBytes(const QString &path, const QByteArray &bytes)
 {

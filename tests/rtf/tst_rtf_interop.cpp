@@ -2,6 +2,7 @@
 // read, and reads RTF that we write; pandoc reads what we write. LibreOffice is slow to
 // start, so each direction converts all its files in one call.
 
+#include "EditorTestSupport.h"
 #include "RichTextBox.h"
 #include "RtfTestSupport.h"
 #include "Units.h"
@@ -25,11 +26,7 @@ constexpr int justify = RichTextBox::AlignJustifyCode;
 constexpr int left = RichTextBox::AlignLeftCode;
 const QString scripts = QStringLiteral("Ελληνικά Русский 中文 日本語 😀 café naïve");
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testsupport::fileBytes;
 
 void writeAll(const QString &path, const QByteArray &data)
 {
@@ -120,7 +117,7 @@ void TestRtfInterop::readsWhatLibreOfficeWrites()
     const QString failed = libreOffice("rtf", out, {m_dir.filePath("fromhtml.html")},
                                        QStringLiteral("HTML (StarWriter)"));
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    const QByteArray rtf = readAll(out + "/fromhtml.rtf");
+    const QByteArray rtf = fileBytes(out + "/fromhtml.rtf");
     QVERIFY(rtf::isRtf(rtf));
 
     RichTextBox editor;
@@ -239,7 +236,7 @@ void TestRtfInterop::libreOfficeReadsWhatWeWrite()
     }
 
     // The text, exactly.
-    QString text = QString::fromUtf8(readAll(out + "/ours.txt"));
+    QString text = QString::fromUtf8(fileBytes(out + "/ours.txt"));
     text.remove(QChar(0xFEFF));
     QCOMPARE(text.trimmed(), QStringLiteral("plain boldword italicword underword strikeword\n"
                                             "sanshalf monofourteen\n") +
@@ -247,7 +244,7 @@ void TestRtfInterop::libreOfficeReadsWhatWeWrite()
 
     // The formats, as LibreOffice's own HTML shows them (its HTML rounds 10.5 pt to 10 pt;
     // the half point is checked through the ODT below).
-    const QString html = QString::fromUtf8(readAll(out + "/ours.html"));
+    const QString html = QString::fromUtf8(fileBytes(out + "/ours.html"));
     const QString flat = QString(html).replace(QRegularExpression("\\s+"), " ");
     for (const auto &[tag, word] : {std::pair{"b", "boldword"},
                                     {"i", "italicword"},
@@ -269,7 +266,7 @@ void TestRtfInterop::libreOfficeReadsWhatWeWrite()
     const QString failed = libreOffice("rtf", back, {out + "/ours.odt"});
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     RichTextBox editor;
-    QVERIFY(rtf::read(readAll(back + "/ours.rtf"), *editor.document()).ok);
+    QVERIFY(rtf::read(fileBytes(back + "/ours.rtf"), *editor.document()).ok);
     const QString failure =
         rtftest::verify(editor, Checks{{"plain", "align", left},
                                        {"plain", "indent", 720},
@@ -306,7 +303,7 @@ void TestRtfInterop::pandocReadsWhatWeWrite()
     const QString failed = run(pandoc, {"-f", "rtf", "-t", "html", "-o", out, ours});
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     // pandoc 2.17 does not join surrogate pairs, so the emoji is left out of the check.
-    const QString html = QString::fromUtf8(readAll(out));
+    const QString html = QString::fromUtf8(fileBytes(out));
     for (const QString &expected :
          {QStringLiteral("<strong>boldword</strong>"), QStringLiteral("<em> italicword</em>"),
           QStringLiteral("underword</u>"), QStringLiteral("<del> strikeword</del>"),
