@@ -94,6 +94,7 @@ private slots:
     void clickedPictureFillsThePreview_data();
     void clickedPictureFillsThePreview();
     void fileThatIsNoPictureEmptiesThePreview();
+    void keysChooseFilesFocusAloneDoesNot();
     void insertRunsInOrder();
     void insertWithEmptyPreviewChangesNothing();
     void insertWithNoDocumentLeavesPictureOnClipboard();
@@ -345,6 +346,26 @@ void PictureDialogTest::fileThatIsNoPictureEmptiesThePreview()
     QVERIFY(clickEntry(files(dialog), QStringLiteral("wide.jpg")));
     QVERIFY(dialog->picture().isNull());
     QVERIFY(dialog->isVisible());
+}
+
+void PictureDialogTest::keysChooseFilesFocusAloneDoesNot()
+{
+    auto *dialog = openInPics();
+    QVERIFY(dialog);
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QSignalSpy clicks(files(dialog), &FileListBox::Click);
+    folders(dialog)->setFocus();
+    QTest::keyClick(folders(dialog), Qt::Key_Tab);
+    QVERIFY(files(dialog)->hasFocus());
+    QCOMPARE(clicks.count(), 0);
+    QCOMPARE(files(dialog)->FileName(), QString());
+    QVERIFY(dialog->picture().isNull());
+
+    QTest::keyClick(files(dialog), Qt::Key_Down);
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(files(dialog)->FileName(), QStringLiteral("halves.bmp"));
+    QCOMPARE(dialog->picture().size(), QSize(40, 30));
 }
 
 // Clear the clipboard, put the picture on it at its own size, enable the frame, focus the

@@ -5,8 +5,10 @@
 FileListBox::FileListBox(QWidget *parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
+    // A choice is a selected entry: the focus entering the list marks an entry without
+    // choosing it.
+    connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!selectedItems().isEmpty())
             emit Click();
     });
     setPath(QDir::currentPath());
@@ -37,8 +39,8 @@ void FileListBox::setPattern(const QString &pattern)
 
 QString FileListBox::FileName() const
 {
-    const QListWidgetItem *item = currentItem();
-    return item ? item->text() : QString();
+    const QList<QListWidgetItem *> chosen = selectedItems();
+    return chosen.isEmpty() ? QString() : chosen.first()->text();
 }
 
 bool FileListBox::setFileName(const QString &name)
