@@ -89,6 +89,9 @@ private slots:
     void foldersOpenByDoubleClickEnterAndCode();
     void drivesGiveTheirCurrentFolder();
     void driveNotReadyKeepsTheLists();
+    void drivesAreFileSystemsUsersPickFrom_data();
+    void drivesAreFileSystemsUsersPickFrom();
+    void mountedDrivesLeaveOutPseudoFileSystems();
     void fullNameAddsOneSeparator_data();
     void fullNameAddsOneSeparator();
     void clickedPictureFillsThePreview_data();
@@ -269,6 +272,59 @@ void PictureDialogTest::driveNotReadyKeepsTheLists()
     QCOMPARE(folders(dialog)->Path(), folder->pics(QStringLiteral("sub1")));
     QCOMPARE(entries(files(dialog)), QStringList({"inner.bmp"}));
     QVERIFY(dialog->isVisible());
+}
+
+void PictureDialogTest::drivesAreFileSystemsUsersPickFrom_data()
+{
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<QByteArray>("device");
+    QTest::addColumn<bool>("drive");
+    QTest::newRow("root on a disk") << "/" << QByteArray("ext4") << QByteArray("/dev/sda2") << true;
+    QTest::newRow("root of a container")
+        << "/" << QByteArray("overlay") << QByteArray("overlay") << true;
+    QTest::newRow("home partition")
+        << "/home" << QByteArray("btrfs") << QByteArray("/dev/nvme0n1p3") << true;
+    QTest::newRow("memory stick") << "/media/ana/STICK" << QByteArray("vfat")
+                                  << QByteArray("/dev/sdb1") << true;
+    QTest::newRow("network share")
+        << "/mnt/share" << QByteArray("nfs4") << QByteArray("server:/export") << true;
+    QTest::newRow("proc") << "/proc" << QByteArray("proc") << QByteArray("proc") << false;
+    QTest::newRow("sysfs") << "/sys" << QByteArray("sysfs") << QByteArray("sysfs") << false;
+    QTest::newRow("cgroup") << "/sys/fs/cgroup" << QByteArray("cgroup2") << QByteArray("cgroup2")
+                            << false;
+    QTest::newRow("devices") << "/dev" << QByteArray("devtmpfs") << QByteArray("udev") << false;
+    QTest::newRow("memory") << "/run/user/1000" << QByteArray("tmpfs") << QByteArray("tmpfs")
+                            << false;
+    QTest::newRow("package image")
+        << "/snap/core/1" << QByteArray("squashfs") << QByteArray("/dev/loop3") << false;
+}
+
+void PictureDialogTest::drivesAreFileSystemsUsersPickFrom()
+{
+    QFETCH(QString, root);
+    QFETCH(QByteArray, type);
+    QFETCH(QByteArray, device);
+    QFETCH(bool, drive);
+    QCOMPARE(drives::isUserFileSystem(root, type, device), drive);
+}
+
+void PictureDialogTest::mountedDrivesLeaveOutPseudoFileSystems()
+{
+    const QList<Drive> mounted = drives::mounted();
+    QVERIFY(std::any_of(mounted.cbegin(), mounted.cend(),
+                        [](const Drive &drive) { return drive.root == QLatin1String("/"); }));
+    for (const Drive &drive : mounted) {
+        QVERIFY2(!drive.root.startsWith(QLatin1String("/proc")) &&
+                     !drive.root.startsWith(QLatin1String("/sys")) &&
+                     !drive.root.startsWith(QLatin1String("/dev")),
+                 qPrintable(drive.root));
+        QVERIFY(drive.isReady());
+    }
+    // The working folder lies on the drive that is current at opening.
+    const qsizetype current = drives::driveHolding(mounted, QDir::currentPath());
+    QVERIFY(current >= 0);
+    QCOMPARE(mounted[current].currentFolder, QDir::currentPath());
 }
 
 void PictureDialogTest::fullNameAddsOneSeparator_data()
