@@ -83,7 +83,8 @@ void frmInserirFigura::drvDrives_Change()
     QApplication::beep();
     const QSignalBlocker restoring(m_drvDrives);
     const qsizetype shown = drives::driveHolding(m_drvDrives->drives(), m_dirPastas->Path());
-    m_drvDrives->setCurrentIndex(int(shown));
+    if (shown >= 0)
+        m_drvDrives->setCurrentIndex(int(shown));
 }
 
 void frmInserirFigura::dirPastas_Change()
@@ -96,7 +97,7 @@ void frmInserirFigura::filArquivos_Click()
 {
     const QString name = fullName(m_filArquivos->Path(), m_filArquivos->FileName());
     QImageReader reader(name);
-    QImage picture = reader.read();
+    const QImage picture = reader.read();
     if (picture.isNull())
         qCWarning(lcPictures) << "not a picture:" << name << reader.errorString();
     setPicture(picture);
