@@ -9,6 +9,7 @@
 #include "Units.h"
 #include "WindowArrangement.h"
 #include "frmFormatarParagrafo.h"
+#include "frmInserirFigura.h"
 #include "frmLocalizar.h"
 #include "frmModelo.h"
 #include "frmMudarDataDoSistema.h"
@@ -289,7 +290,11 @@ void frmEditor::mnuLocalizar_Click()
     ModelessDialog::open<frmLocalizar>(*this);
 }
 
-void frmEditor::mnuFigura_Click() {}
+void frmEditor::mnuFigura_Click()
+{
+    ModelessDialog::open<frmInserirFigura>(*this);
+}
+
 void frmEditor::mnuFonte_Click() {}
 
 void frmEditor::mnuParagrafo_Click()

@@ -13,6 +13,8 @@ QtPlatform::QtPlatform()
     m_services.clock = m_clock.get();
     m_services.systemDate = m_systemDate.get();
     m_services.keyLocks = m_keyLocks.get();
+    m_services.pictureClipboard = &m_pictureClipboard;
+    m_services.keyStrokes = &m_keyStrokes;
     m_services.endProgram = [] { QCoreApplication::exit(0); };
 }
 

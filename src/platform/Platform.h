@@ -2,7 +2,9 @@
 
 #include "CommonDialog.h"
 #include "KeyLocks.h"
+#include "KeyStrokes.h"
 #include "MessageBoxes.h"
+#include "PictureClipboard.h"
 #include "SystemClock.h"
 #include "SystemDate.h"
 
@@ -17,6 +19,8 @@ struct Platform {
     SystemClock *clock = nullptr;
     SystemDate *systemDate = nullptr;
     KeyLocks *keyLocks = nullptr;
+    PictureClipboard *pictureClipboard = nullptr;
+    KeyStrokes *keyStrokes = nullptr;
     std::function<void()> endProgram; // ends the program at once, no window closing
 };
 
@@ -33,5 +37,7 @@ private:
     std::unique_ptr<QtSystemClock> m_clock;
     std::unique_ptr<DBusSystemDate> m_systemDate;
     std::unique_ptr<XkbKeyLocks> m_keyLocks;
+    QtPictureClipboard m_pictureClipboard;
+    QtKeyStrokes m_keyStrokes;
     Platform m_services;
 };

@@ -52,6 +52,27 @@ bool ScriptedSystemDate::setDate(const QDate &date)
     return accept && date.isValid();
 }
 
+void ScriptedPictureClipboard::clear()
+{
+    calls.append(QStringLiteral("clear"));
+    picture = QImage();
+}
+
+void ScriptedPictureClipboard::setPicture(const QImage &newPicture)
+{
+    calls.append(QStringLiteral("setPicture"));
+    picture = newPicture;
+    if (whenSet)
+        whenSet();
+}
+
+void ScriptedKeyStrokes::queue(QKeyCombination key)
+{
+    queued.append(key);
+    if (whenQueued)
+        whenQueued();
+}
+
 ScriptedPlatform::ScriptedPlatform()
 {
     services.messageBoxes = &messageBoxes;
@@ -59,5 +80,7 @@ ScriptedPlatform::ScriptedPlatform()
     services.clock = &clock;
     services.systemDate = &systemDate;
     services.keyLocks = &keyLocks;
+    services.pictureClipboard = &pictureClipboard;
+    services.keyStrokes = &keyStrokes;
     services.endProgram = [this] { ++endProgramCalls; };
 }

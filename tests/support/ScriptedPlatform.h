@@ -2,8 +2,10 @@
 
 #include "Platform.h"
 
+#include <QImage>
 #include <QList>
 #include <QQueue>
+#include <QStringList>
 #include <functional>
 #include <initializer_list>
 
@@ -60,6 +62,24 @@ public:
     std::optional<bool> num;
 };
 
+// Records what the picture dialog puts on the clipboard; the real clipboard is not touched.
+class ScriptedPictureClipboard : public PictureClipboard {
+public:
+    void clear() override;
+    void setPicture(const QImage &picture) override;
+    QStringList calls;             // "clear" and "setPicture", in order
+    QImage picture;                // what the clipboard holds now
+    std::function<void()> whenSet; // runs when a picture is put on it, if set
+};
+
+// Records keystrokes instead of delivering them.
+class ScriptedKeyStrokes : public KeyStrokes {
+public:
+    void queue(QKeyCombination key) override;
+    QList<QKeyCombination> queued;
+    std::function<void()> whenQueued; // runs when a keystroke is queued, if set
+};
+
 // All stand-ins together, ready to hand to the windows.
 struct ScriptedPlatform {
     ScriptedPlatform();
@@ -68,6 +88,8 @@ struct ScriptedPlatform {
     ScriptedClock clock;
     ScriptedSystemDate systemDate;
     ScriptedKeyLocks keyLocks;
+    ScriptedPictureClipboard pictureClipboard;
+    ScriptedKeyStrokes keyStrokes;
     int endProgramCalls = 0;
     Platform services;
 };
