@@ -13,7 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
+#include <QHash>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
@@ -206,20 +206,20 @@ int convertInto(const QString &folder, const QStringList &files, const OutputTyp
         return UnwritableOutput;
     }
     int result = Converted;
-    QSet<QString> written;
+    QHash<QString, QString> writtenFrom; // output -> the input it was converted from
     for (const QString &file : files) {
         const QString out = QDir(folder).filePath(QFileInfo(file).completeBaseName() +
                                                   QLatin1Char('.') + type.name);
+        const QString key = QFileInfo(out).absoluteFilePath();
         int status = Converted;
-        if (written.contains(QFileInfo(out).absoluteFilePath())) {
-            report(QStringLiteral("\"%1\" is not converted: \"%2\" was written from another "
-                                  "file of the same name")
-                       .arg(file, out));
+        if (writtenFrom.contains(key)) {
+            report(QStringLiteral("\"%1\" is not converted: \"%2\" was written from \"%3\"")
+                       .arg(file, out, writtenFrom.value(key)));
             status = UnwritableOutput;
         } else {
             status = convert(file, out, type);
             if (status == Converted)
-                written.insert(QFileInfo(out).absoluteFilePath());
+                writtenFrom.insert(key, file);
         }
         if (result == Converted)
             result = status;
