@@ -62,26 +62,38 @@ bool FileDrops::eventFilter(QObject *watched, QEvent *event)
             watchDocument(static_cast<QChildEvent *>(event)->child());
         return false;
     case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto *drag = static_cast<QDragMoveEvent *>(event);
-        if (localFiles(drag->mimeData()).isEmpty())
-            return false; // the editor's own drag
-        chooseReadingAction(drag);
-        return true;
-    }
-    case QEvent::Drop: {
-        auto *drop = static_cast<QDropEvent *>(event);
-        const QStringList files = localFiles(drop->mimeData());
-        if (files.isEmpty())
-            return false;
-        if (chooseReadingAction(drop)) {
-            // Opened once the drag has ended, so a message box never holds the drag source.
-            QMetaObject::invokeMethod(
-                this, [this, files] { m_commands.OpenFiles(files); }, Qt::QueuedConnection);
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        if (!m_area.isEnabled()) {
+            // While a dialog has the frame disabled, nothing is dropped on a document.
+            event->ignore();
+            return true;
         }
-        return true;
-    }
+        return event->type() == QEvent::Drop ? drop(static_cast<QDropEvent *>(event))
+                                             : dragOver(static_cast<QDragMoveEvent *>(event));
     default:
         return false;
     }
+}
+
+// Returns whether the drag was ours to answer: files are, anything else is the editor's.
+bool FileDrops::dragOver(QDragMoveEvent *drag)
+{
+    if (localFiles(drag->mimeData()).isEmpty())
+        return false;
+    chooseReadingAction(drag);
+    return true;
+}
+
+bool FileDrops::drop(QDropEvent *drop)
+{
+    const QStringList files = localFiles(drop->mimeData());
+    if (files.isEmpty())
+        return false;
+    if (chooseReadingAction(drop)) {
+        // Opened once the drag has ended, so a message box never holds the drag source.
+        QMetaObject::invokeMethod(
+            this, [this, files] { m_commands.OpenFiles(files); }, Qt::QueuedConnection);
+    }
+    return true;
 }

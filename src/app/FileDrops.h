@@ -5,6 +5,8 @@
 
 class DocumentCommands;
 class QMdiArea;
+class QDragMoveEvent;
+class QDropEvent;
 class QMimeData;
 
 // Files dragged from a file manager onto the document area, empty or not, open as File >
@@ -26,6 +28,8 @@ protected:
 
 private:
     void watchDocument(QObject *window);
+    bool dragOver(QDragMoveEvent *drag);
+    bool drop(QDropEvent *drop);
 
     QMdiArea &m_area;
     DocumentCommands &m_commands;

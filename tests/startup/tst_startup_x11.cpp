@@ -79,6 +79,7 @@ private slots:
     void droppedFilesOpen();
     void textDroppedOnADocumentStaysTheEditors();
     void dragThatCanOnlyMoveIsRefused();
+    void nothingIsDroppedWhileADialogDisablesTheFrame();
     void programStartedWithFiles();
 
 private:
@@ -223,6 +224,24 @@ void StartupX11Test::dragThatCanOnlyMoveIsRefused()
     QVERIFY(!outcome.dropped);
     QTest::qWait(50); // a queued opening would have run by now
     QCOMPARE(session.captions(), QStringList({QStringLiteral("Document 1")}));
+}
+
+void StartupX11Test::nothingIsDroppedWhileADialogDisablesTheFrame()
+{
+    Session session;
+    session.editor.setFrameEnabled(false);
+    RichTextBox *editor = session.editor.activeDocument()->rtbDocumento();
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(m_rich)});
+    QMimeData text;
+    text.setText(QStringLiteral("dropped words"));
+
+    QVERIFY(!dragAndDrop(session.editor.mdiArea()->viewport(), files, Qt::CopyAction).dropped);
+    QVERIFY(!dragAndDrop(editor->viewport(), files, Qt::CopyAction).dropped);
+    QVERIFY(!dragAndDrop(editor->viewport(), text, Qt::CopyAction).dropped);
+    QTest::qWait(50);
+    QCOMPARE(session.captions(), QStringList({QStringLiteral("Document 1")}));
+    QCOMPARE(editor->Text(), QString());
 }
 
 void StartupX11Test::programStartedWithFiles()
