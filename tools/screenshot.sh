@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the README's screenshot (docs/screenshot.png): Tinora on a private Xvfb display
-# with a window manager, started with two sample documents, its windows cascaded.
+# with a window manager, started with two sample documents; the last one, a letter, active.
 #
 #   tools/screenshot.sh [TINORA] [OUT]
 #
@@ -46,11 +46,11 @@ cat >"$work/Letter.rtf" <<'RTF'
 \pard\par
 \pard\f0\fs24 Dear neighbours,\par
 \pard\par
-\pard\fi567 This year's fair brings {\b twenty-four stalls}, music on the old bandstand and a
-reading corner for children. Bring a {\ul friend}, bring a basket, and come early for the
+\pard\fi567 This year's fair brings {\b twenty-four stalls}, music on the old bandstand and a 
+reading corner for children. Bring a {\ul friend}, bring a basket, and come early for the 
 {\cf2 strawberries}.\par
 \pard\par
-\pard\li567\ri567\qj\i Stall holders: please set up before nine, and leave the square as
+\pard\li567\ri567\qj\i Stall holders: please set up before nine, and leave the square as 
 you found it.\i0\par
 \pard\par
 \pard\qr With best wishes,\par
@@ -61,14 +61,14 @@ printf 'Shopping list\n\n- flour\n- eggs\n- strawberries\n- cream\n' >"$work/Lis
 
 "$tinora" "$work/List.txt" "$work/Letter.rtf" >"$work/tinora.log" 2>&1 &
 pids+=($!)
+frame=""
 for _ in $(seq 120); do
-    xdotool search --name 'Letter\.rtf\]$' >/dev/null 2>&1 && break
+    frame=$(xdotool search --name 'Letter\.rtf\]$' 2>/dev/null | head -1) && [ -n "$frame" ] && break
     sleep 0.5
 done
-# Window > Cascade, then bring the letter forward and give it room.
-xdotool key alt+w c
+[ -n "$frame" ] || { echo "screenshot.sh: Tinora did not open the documents" >&2; exit 1; }
 sleep 1
-xdotool key alt+w 3
-sleep 1
+xdotool windowactivate --sync "$frame" 2>/dev/null || xdotool windowfocus "$frame"
+sleep 0.5
 import -window root "$out"
 echo "$out"

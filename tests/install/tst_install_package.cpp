@@ -116,6 +116,19 @@ void InstallPackageTest::installHonoursPrefixAndDestdir()
                          {QStringLiteral("validate-tree"), QStringLiteral("--no-net"), usr.path()});
     QVERIFY2(tree.exitCode == 0, tree.out + tree.err);
 
+    for (const QString &page :
+         {QStringLiteral("tinora.1.gz"), QStringLiteral("tinora-convert.1.gz")}) {
+        const Run text =
+            run(QStringLiteral("gzip"),
+                {QStringLiteral("-dc"), usr.filePath(QStringLiteral("share/man/man1/") + page)});
+        QVERIFY2(text.exitCode == 0 && text.out.startsWith(".TH "), qPrintable(page));
+    }
+    QProcessEnvironment noDisplay = QProcessEnvironment::systemEnvironment();
+    noDisplay.remove(QStringLiteral("DISPLAY"));
+    const Run version = run(usr.filePath(QStringLiteral("bin/tinora")),
+                            {QStringLiteral("--version")}, {}, noDisplay);
+    QCOMPARE(version.out, QByteArray("tinora " TINORA_VERSION "\n"));
+
     QFile entryFile(desktopEntry);
     QVERIFY(entryFile.open(QIODevice::ReadOnly));
     const QByteArray entryText = entryFile.readAll();
