@@ -245,7 +245,9 @@ int main(int argc, char **argv)
         "\n"
         "Exit status: 0 converted, 1 an input cannot be read, 2 bad usage,\n"
         "3 an output cannot be written."));
-    parser.addHelpOption();
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Displays this help."));
+    parser.addOption(help);
     parser.addVersionOption();
     const QCommandLineOption to(QStringLiteral("to"),
                                 QStringLiteral("The output type: %1.").arg(typeNames()),
@@ -262,7 +264,7 @@ int main(int argc, char **argv)
 
     if (!parser.parse(app.arguments()))
         return usageError(parser.errorText());
-    if (parser.isSet(QStringLiteral("help"))) {
+    if (parser.isSet(help)) {
         std::fputs(qPrintable(parser.helpText()), stdout);
         return Converted;
     }

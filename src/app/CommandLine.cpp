@@ -17,7 +17,10 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         QStringLiteral("A small word processor for Rich Text Format and plain text files.\n"
                        "Each FILE opens in a document window of its own, after \"Document 1\", "
                        "as File > Open would open it."));
-    const QCommandLineOption help = parser.addHelpOption();
+    // Not addHelpOption(): its --help-all lists toolkit options that have no meaning here.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Displays this help."));
+    parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("A file to open: rich text or plain text."),
