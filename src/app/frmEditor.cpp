@@ -2,6 +2,7 @@
 
 #include "BarraDeFerramentas.h"
 #include "BarraDeStatus.h"
+#include "FileDrops.h"
 #include "Icones.h"
 #include "LocaleText.h"
 #include "Platform.h"
@@ -49,6 +50,7 @@ frmEditor::frmEditor(const Platform &platform, QWidget *parent)
     m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdiArea);
+    new FileDrops(*m_mdiArea, m_documentCommands);
 
     createMenus();
 
