@@ -8,6 +8,7 @@
 #include "RichTextBox.h"
 #include "Units.h"
 #include "WindowArrangement.h"
+#include "frmFormatarFontes.h"
 #include "frmFormatarParagrafo.h"
 #include "frmLocalizar.h"
 #include "frmModelo.h"
@@ -290,7 +291,10 @@ void frmEditor::mnuLocalizar_Click()
 }
 
 void frmEditor::mnuFigura_Click() {}
-void frmEditor::mnuFonte_Click() {}
+void frmEditor::mnuFonte_Click()
+{
+    ModelessDialog::open<frmFormatarFontes>(*this);
+}
 
 void frmEditor::mnuParagrafo_Click()
 {

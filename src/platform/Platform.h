@@ -1,8 +1,10 @@
 #pragma once
 
+#include "ColorDialog.h"
 #include "CommonDialog.h"
 #include "KeyLocks.h"
 #include "MessageBoxes.h"
+#include "ScreenFonts.h"
 #include "SystemClock.h"
 #include "SystemDate.h"
 
@@ -17,6 +19,8 @@ struct Platform {
     SystemClock *clock = nullptr;
     SystemDate *systemDate = nullptr;
     KeyLocks *keyLocks = nullptr;
+    ScreenFonts *screenFonts = nullptr;
+    ColorDialogRunner *colorDialog = nullptr;
     std::function<void()> endProgram; // ends the program at once, no window closing
 };
 
@@ -33,5 +37,7 @@ private:
     std::unique_ptr<QtSystemClock> m_clock;
     std::unique_ptr<DBusSystemDate> m_systemDate;
     std::unique_ptr<XkbKeyLocks> m_keyLocks;
+    std::unique_ptr<QtScreenFonts> m_screenFonts;
+    std::unique_ptr<QtColorDialogRunner> m_colorDialog;
     Platform m_services;
 };

@@ -52,6 +52,12 @@ bool ScriptedSystemDate::setDate(const QDate &date)
     return accept && date.isValid();
 }
 
+std::optional<QColor> ScriptedColorDialog::run(const QColor &current)
+{
+    shownWith.append(current);
+    return answers.isEmpty() ? std::nullopt : answers.dequeue();
+}
+
 ScriptedPlatform::ScriptedPlatform()
 {
     services.messageBoxes = &messageBoxes;
@@ -59,5 +65,7 @@ ScriptedPlatform::ScriptedPlatform()
     services.clock = &clock;
     services.systemDate = &systemDate;
     services.keyLocks = &keyLocks;
+    services.screenFonts = &screenFonts;
+    services.colorDialog = &colorDialog;
     services.endProgram = [this] { ++endProgramCalls; };
 }

@@ -60,6 +60,19 @@ public:
     std::optional<bool> num;
 };
 
+class ScriptedScreenFonts : public ScreenFonts {
+public:
+    QStringList fonts() const override { return list; }
+    QStringList list{"Arial", "Courier New", "Times New Roman"};
+};
+
+class ScriptedColorDialog : public ColorDialogRunner {
+public:
+    std::optional<QColor> run(const QColor &current) override;
+    QQueue<std::optional<QColor>> answers; // empty: closed without a choice
+    QList<QColor> shownWith;               // the colour each showing started at
+};
+
 // All stand-ins together, ready to hand to the windows.
 struct ScriptedPlatform {
     ScriptedPlatform();
@@ -68,6 +81,8 @@ struct ScriptedPlatform {
     ScriptedClock clock;
     ScriptedSystemDate systemDate;
     ScriptedKeyLocks keyLocks;
+    ScriptedScreenFonts screenFonts;
+    ScriptedColorDialog colorDialog;
     int endProgramCalls = 0;
     Platform services;
 };
