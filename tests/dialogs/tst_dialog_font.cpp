@@ -1,6 +1,7 @@
 #include "ColourBox.h"
 #include "DialogControls.h"
 #include "DialogFixture.h"
+#include "FormatDump.h"
 #include "ListBoxSearch.h"
 #include "RichTextBox.h"
 #include "Units.h"
@@ -9,7 +10,6 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDebug>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +17,6 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
-#include <QTextBlock>
 
 namespace {
 // A run of text and the format it is written with; an invalid colour leaves the editor's.
@@ -113,24 +112,6 @@ QList<Seen> readRuns(RichTextBox *editor, const QList<Run> &runs)
     }
     editor->setTextCursor(selection);
     return result;
-}
-
-// Every character format of the document exactly, paragraph marks included.
-QStringList formatsOf(const QTextDocument *document)
-{
-    QStringList formats;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        QString line;
-        QDebug(&line) << "block" << block.blockNumber() << block.charFormat().properties();
-        formats << line;
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            line.clear();
-            QDebug(&line) << it.fragment().position() << it.fragment().length()
-                          << it.fragment().charFormat().properties();
-            formats << line;
-        }
-    }
-    return formats;
 }
 
 const QString boldItalic = QStringLiteral("Negrito e It\u00e1lico");
