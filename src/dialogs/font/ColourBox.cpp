@@ -1,9 +1,7 @@
 #include "ColourBox.h"
 
-#include <QPainter>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
-#include <qdrawutil.h>
 
 ColourBox::ColourBox(QWidget *parent, const QColor &colour)
     : QAbstractButton(parent),
@@ -27,11 +25,13 @@ QSize ColourBox::sizeHint() const
 void ColourBox::paintEvent(QPaintEvent *)
 {
     QStylePainter painter(this);
+    painter.fillRect(rect(), m_colour);
     if (BorderStyle() == 1) {
-        const QBrush fill(m_colour);
-        qDrawShadePanel(&painter, rect(), palette(), true, 1, &fill);
-    } else {
-        painter.fillRect(rect(), m_colour);
+        // Dark outside and light inside, so the mark shows on every colour.
+        painter.setPen(Qt::black);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        painter.setPen(Qt::white);
+        painter.drawRect(rect().adjusted(1, 1, -2, -2));
     }
     if (hasFocus()) {
         QStyleOptionFocusRect focus;

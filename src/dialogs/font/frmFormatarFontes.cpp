@@ -48,6 +48,7 @@ QListWidget *addListBox(QWidget *parent, const char *name, const QString &label,
     list->setAccessibleName(label);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setUniformItemSizes(true);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return list;
 }
 
@@ -151,7 +152,7 @@ frmFormatarFontes::frmFormatarFontes(EditorFrame &frame)
     m_frame2 = add<QGroupBox>(this, "Frame2", QStringLiteral("Example:"), {240, 4320, 3495, 1455});
     m_lblExemplo =
         add<QLabel>(m_frame2, "lblExemplo", QStringLiteral("Example"), {120, 360, 3255, 975});
-    m_lblExemplo->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_lblExemplo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_lblExemplo->setAlignment(Qt::AlignCenter);
     m_lblExemplo->setAutoFillBackground(true);
 
