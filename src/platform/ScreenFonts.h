@@ -9,7 +9,8 @@ public:
     virtual QStringList fonts() const = 0;
 };
 
-// The font families of the toolkit's font database, without the platform's private ones.
+// The font families of the toolkit's font database, each once and without the platform's
+// private ones.
 class QtScreenFonts : public ScreenFonts {
 public:
     QStringList fonts() const override;

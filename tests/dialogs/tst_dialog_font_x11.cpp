@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -88,6 +89,15 @@ private slots:
                      QStringLiteral("10.5"));
             QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("txtFontes"))->text(),
                      QStringLiteral("Text1"));
+            // The screen's families, each once by its own name.
+            QListWidget *fonts = dialog->findChild<QListWidget *>(QStringLiteral("lstFontes"));
+            QStringList entries;
+            for (int row = 0; row < fonts->count(); ++row)
+                entries << fonts->item(row)->text();
+            QCOMPARE(entries, screenFonts.fonts());
+            QVERIFY(entries.contains(QStringLiteral("Liberation Serif")));
+            QCOMPARE(QSet<QString>(entries.cbegin(), entries.cend()).size(), entries.size());
+            QVERIFY(entries.filter(QStringLiteral("[")).isEmpty());
             pressKey(key);
             QTRY_VERIFY(DialogFixture::destroyed(guard));
             QCOMPARE(formatsOf(editor->document()), before);
