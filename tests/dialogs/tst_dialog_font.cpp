@@ -120,6 +120,9 @@ const quint32 blue = 0x00FF0000;
 const quint32 lightGrey = 0x00E0E0E0;
 } // namespace
 
+Q_DECLARE_METATYPE(Run)
+Q_DECLARE_METATYPE(Seen)
+
 class FontDialogTest : public QObject {
     Q_OBJECT
 
@@ -918,9 +921,6 @@ private slots:
         QCOMPARE(fixture->frame().statusMessage(), QStringLiteral("Status"));
     }
 };
-
-Q_DECLARE_METATYPE(Run)
-Q_DECLARE_METATYPE(Seen)
 
 QTEST_MAIN(FontDialogTest)
 #include "tst_dialog_font.moc"
