@@ -9,6 +9,7 @@
 #include "RichTextBox.h"
 #include "Units.h"
 #include "WindowArrangement.h"
+#include "frmFormatarFontes.h"
 #include "frmFormatarParagrafo.h"
 #include "frmInserirFigura.h"
 #include "frmLocalizar.h"
@@ -297,7 +298,10 @@ void frmEditor::mnuFigura_Click()
     ModelessDialog::open<frmInserirFigura>(*this);
 }
 
-void frmEditor::mnuFonte_Click() {}
+void frmEditor::mnuFonte_Click()
+{
+    ModelessDialog::open<frmFormatarFontes>(*this);
+}
 
 void frmEditor::mnuParagrafo_Click()
 {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "ColorDialog.h"
 #include "CommonDialog.h"
 #include "KeyLocks.h"
 #include "KeyStrokes.h"
 #include "MessageBoxes.h"
 #include "PictureClipboard.h"
+#include "ScreenFonts.h"
 #include "SystemClock.h"
 #include "SystemDate.h"
 
@@ -21,6 +23,8 @@ struct Platform {
     KeyLocks *keyLocks = nullptr;
     PictureClipboard *pictureClipboard = nullptr;
     KeyStrokes *keyStrokes = nullptr;
+    ScreenFonts *screenFonts = nullptr;
+    ColorDialogRunner *colorDialog = nullptr;
     std::function<void()> endProgram; // ends the program at once, no window closing
 };
 
@@ -39,5 +43,7 @@ private:
     std::unique_ptr<XkbKeyLocks> m_keyLocks;
     QtPictureClipboard m_pictureClipboard;
     QtKeyStrokes m_keyStrokes;
+    std::unique_ptr<QtScreenFonts> m_screenFonts;
+    std::unique_ptr<QtColorDialogRunner> m_colorDialog;
     Platform m_services;
 };

@@ -73,6 +73,12 @@ void ScriptedKeyStrokes::queue(QKeyCombination key)
         whenQueued();
 }
 
+std::optional<QColor> ScriptedColorDialog::run(const QColor &current)
+{
+    shownWith.append(current);
+    return answers.isEmpty() ? std::nullopt : answers.dequeue();
+}
+
 ScriptedPlatform::ScriptedPlatform()
 {
     services.messageBoxes = &messageBoxes;
@@ -82,5 +88,7 @@ ScriptedPlatform::ScriptedPlatform()
     services.keyLocks = &keyLocks;
     services.pictureClipboard = &pictureClipboard;
     services.keyStrokes = &keyStrokes;
+    services.screenFonts = &screenFonts;
+    services.colorDialog = &colorDialog;
     services.endProgram = [this] { ++endProgramCalls; };
 }

@@ -78,6 +78,17 @@ public:
     void queue(QKeyCombination key) override;
     QList<QKeyCombination> queued;
     std::function<void()> whenQueued; // runs when a keystroke is queued, if set
+class ScriptedScreenFonts : public ScreenFonts {
+public:
+    QStringList fonts() const override { return list; }
+    QStringList list{"Arial", "Courier New", "Times New Roman"};
+};
+
+class ScriptedColorDialog : public ColorDialogRunner {
+public:
+    std::optional<QColor> run(const QColor &current) override;
+    QQueue<std::optional<QColor>> answers; // empty: closed without a choice
+    QList<QColor> shownWith;               // the colour each showing started at
 };
 
 // All stand-ins together, ready to hand to the windows.
@@ -90,6 +101,8 @@ struct ScriptedPlatform {
     ScriptedKeyLocks keyLocks;
     ScriptedPictureClipboard pictureClipboard;
     ScriptedKeyStrokes keyStrokes;
+    ScriptedScreenFonts screenFonts;
+    ScriptedColorDialog colorDialog;
     int endProgramCalls = 0;
     Platform services;
 };
