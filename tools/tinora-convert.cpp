@@ -1,8 +1,10 @@
 // tinora-convert IN OUT: loads IN the way the editor opens a file and saves OUT the way
-// it saves one: .rtf as rich text, .txt as plain text, .html as the editor's HTML.
+// it saves one: .rtf as rich text, .txt as plain text, .html as the editor's HTML; .pdf
+// prints it the way the Print command does, onto the default paper with one-inch margins.
 
 #include "DocumentFile.h"
 #include "RichTextBox.h"
+#include "modImprimir.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -24,7 +26,7 @@ int fail(const QString &message)
     return EXIT_FAILURE;
 }
 
-bool save(const RichTextBox &editor, const QString &path, QString *error)
+bool save(RichTextBox &editor, const QString &path, QString *error)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("rtf"))
@@ -33,8 +35,10 @@ bool save(const RichTextBox &editor, const QString &path, QString *error)
         return editor.SaveFile(path, RichTextBox::FileType::PlainText, error);
     if (suffix == QLatin1String("html") || suffix == QLatin1String("htm"))
         return documentfile::write(path, editor.toHtml().toUtf8(), error);
-    *error =
-        QStringLiteral("cannot tell the output type of \"%1\": use .rtf, .txt or .html").arg(path);
+    if (suffix == QLatin1String("pdf"))
+        return modImprimir::printToPdf(editor, path, error);
+    *error = QStringLiteral("cannot tell the output type of \"%1\": use .rtf, .txt, .html or .pdf")
+                 .arg(path);
     return false;
 }
 

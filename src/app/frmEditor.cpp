@@ -13,6 +13,7 @@
 #include "frmModelo.h"
 #include "frmMudarDataDoSistema.h"
 #include "frmSobre.h"
+#include "modImprimir.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -283,7 +284,14 @@ void frmEditor::setFontSizeText(const QString &text)
 
 // ---- commands of the frame ----
 
-void frmEditor::mnuImprimir_Click() {}
+void frmEditor::mnuImprimir_Click()
+{
+    frmModelo *document = activeDocument();
+    if (!modImprimir::Imprimir(document ? document->rtbDocumento() : nullptr,
+                               m_platform.printers))
+        m_platform.messageBoxes->show(modImprimir::printErrorBox());
+}
+
 void frmEditor::mnuLocalizar_Click()
 {
     ModelessDialog::open<frmLocalizar>(*this);

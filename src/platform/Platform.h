@@ -3,6 +3,7 @@
 #include "CommonDialog.h"
 #include "KeyLocks.h"
 #include "MessageBoxes.h"
+#include "Printer.h"
 #include "SystemClock.h"
 #include "SystemDate.h"
 
@@ -17,6 +18,8 @@ struct Platform {
     SystemClock *clock = nullptr;
     SystemDate *systemDate = nullptr;
     KeyLocks *keyLocks = nullptr;
+    // The default printer of each print job; none: no printer is installed.
+    PrinterSource *printers = nullptr;
     std::function<void()> endProgram; // ends the program at once, no window closing
 };
 
@@ -33,5 +36,6 @@ private:
     std::unique_ptr<QtSystemClock> m_clock;
     std::unique_ptr<DBusSystemDate> m_systemDate;
     std::unique_ptr<XkbKeyLocks> m_keyLocks;
+    std::unique_ptr<QtPrinterSource> m_printers;
     Platform m_services;
 };
