@@ -19,6 +19,7 @@ namespace {
 
 constexpr double twipsPerInch = 1440.0;
 constexpr qreal fitTolerance = 0.01; // device pixels
+constexpr qreal edgeAllowance = 0.5; // device pixels
 
 // Stands for the target device while the copy is laid out: fonts, indents and pictures
 // take its resolution. It is never painted on.
@@ -127,7 +128,8 @@ public:
     int format(const FORMATRANGE &range, bool draw, qreal height) const;
 
 private:
-    void drawBand(const FORMATRANGE &range, qreal top, qreal bottom) const;
+    void drawBand(const FORMATRANGE &range, qreal top, qreal bottom, const QTextBlock &firstBlock,
+                  int firstLine) const;
 
     QPointer<QTextDocument> m_source;
     int m_revision;
@@ -149,13 +151,17 @@ int PageLayout::format(const FORMATRANGE &range, bool draw, qreal height) const
 
     QAbstractTextDocumentLayout *layout = m_copy->documentLayout();
     QTextBlock block = m_copy->findBlock(start);
+    // The last line starting at or before cpMin (the toolkit's own search gives the line
+    // before when cpMin is where a line breaks).
     int firstLine = 0;
-    if (block.layout()) {
-        const QTextLine line = block.layout()->lineForTextPosition(start - block.position());
-        if (line.isValid())
-            firstLine = line.lineNumber();
+    for (int i = 1; block.layout() && i < block.layout()->lineCount(); ++i) {
+        if (block.layout()->lineAt(i).textStart() > start - block.position())
+            break;
+        firstLine = i;
     }
 
+    const QTextBlock firstBlock = block;
+    const int firstLineOfPage = firstLine;
     bool placedOne = false;
     qreal pageTop = 0;
     qreal cut = std::numeric_limits<qreal>::infinity(); // top of the first line left out
@@ -186,16 +192,18 @@ int PageLayout::format(const FORMATRANGE &range, bool draw, qreal height) const
         }
     }
     if (draw && placedOne)
-        drawBand(range, pageTop, std::min(cut, pageTop + height));
+        drawBand(range, pageTop, std::min(cut, pageTop + height), firstBlock, firstLineOfPage);
     return next;
 }
 
-void PageLayout::drawBand(const FORMATRANGE &range, qreal top, qreal bottom) const
+void PageLayout::drawBand(const FORMATRANGE &range, qreal top, qreal bottom,
+                          const QTextBlock &firstBlock, int firstLine) const
 {
     QPainter *painter = range.hdc.painter;
     if (!painter || !painter->isActive())
         throw PrintError(QStringLiteral("the page has no device context to draw on"));
     const QSize dpi = dotsPerInch(range.hdc);
+    QAbstractTextDocumentLayout *layout = m_copy->documentLayout();
 
     painter->save();
     // Laid out at the target's resolution, drawn at the drawing device's.
@@ -210,10 +218,31 @@ void PageLayout::drawBand(const FORMATRANGE &range, qreal top, qreal bottom) con
         band.moveLeft(-left - m_lineWidth);
     painter->setClipRect(band, Qt::IntersectClip);
 
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = band;
-    context.palette.setColor(QPalette::Text, Qt::black);
-    m_copy->documentLayout()->draw(painter, context);
+    // A paragraph that began on the page before: its lines from here on, one by one, since
+    // the toolkit would draw the line above the page as well.
+    qreal flowTop = top;
+    if (firstLine > 0) {
+        const QTextLayout *lines = firstBlock.layout();
+        const QRectF blockRect = layout->blockBoundingRect(firstBlock);
+        painter->setPen(Qt::black);
+        for (int i = firstLine; i < lines->lineCount(); ++i) {
+            const QTextLine line = lines->lineAt(i);
+            if (blockRect.top() + line.y() >= bottom - edgeAllowance)
+                break;
+            line.draw(painter, blockRect.topLeft());
+        }
+        flowTop = blockRect.bottom();
+    }
+
+    // The toolkit draws the blocks that touch the clip's edges too: a block ending where
+    // the page starts, or starting where it ends, must not be drawn at all.
+    if (flowTop < bottom - 2 * edgeAllowance) {
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = QRectF(band.left(), flowTop + edgeAllowance, band.width(),
+                              bottom - flowTop - 2 * edgeAllowance);
+        context.palette.setColor(QPalette::Text, Qt::black);
+        layout->draw(painter, context);
+    }
     painter->restore();
 }
 
