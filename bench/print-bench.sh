@@ -41,14 +41,18 @@ measure() { # LABEL COMMAND...: wall time, processor time (user + system), peak 
 wait_for_printer() {
     start=$(date +%s.%N)
     newest=""
-    for _ in $(seq 4800); do
+    queued=""
+    for tick in $(seq 4800); do
         newest=$(find "$out_dir" -name '*.pdf' -newer "$work/sent" 2>/dev/null | head -1)
+        [ -n "$(lpstat -o)" ] && queued=yes
         [ -n "$newest" ] && [ -z "$(lpstat -o)" ] && break
+        # A program that sent nothing within half a minute sent nothing at all.
+        [ -z "$queued" ] && [ -z "$newest" ] && [ "$tick" -ge 60 ] && break
         sleep 0.5
     done
     end=$(date +%s.%N)
     if [ -z "$newest" ]; then
-        echo "  the printer wrote no PDF"
+        echo "  no job reached the print system"
         return
     fi
     sleep 1 # the file is complete once the job has left the queue
