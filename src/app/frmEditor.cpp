@@ -287,8 +287,7 @@ void frmEditor::setFontSizeText(const QString &text)
 void frmEditor::mnuImprimir_Click()
 {
     frmModelo *document = activeDocument();
-    if (!modImprimir::Imprimir(document ? document->rtbDocumento() : nullptr,
-                               m_platform.printers))
+    if (!modImprimir::Imprimir(document ? document->rtbDocumento() : nullptr, m_platform.printers))
         m_platform.messageBoxes->show(modImprimir::printErrorBox());
 }
 
