@@ -4,9 +4,14 @@
 //
 //   tinora-convert [--to TYPE] IN OUT           IN or OUT "-": standard input or output
 //   tinora-convert --to TYPE --outdir DIR FILE...
+//
+// Output types: rtf (rich text), txt (plain text), html (the editor's HTML, for inspection)
+// and pdf (printed the way the Print command prints, on the default paper with one-inch
+// margins).
 
 #include "DocumentFile.h"
 #include "RichTextBox.h"
+#include "modImprimir.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -24,21 +29,26 @@ enum Status { Converted = 0, UnreadableInput = 1, BadUsage = 2, UnwritableOutput
 
 const QString standardStream = QStringLiteral("-");
 
-using SaveFunction = bool (*)(const RichTextBox &editor, const QString &path, QString *error);
+using SaveFunction = bool (*)(RichTextBox &editor, const QString &path, QString *error);
 
-bool saveRichText(const RichTextBox &editor, const QString &path, QString *error)
+bool saveRichText(RichTextBox &editor, const QString &path, QString *error)
 {
     return editor.SaveFile(path, RichTextBox::FileType::RichText, error);
 }
 
-bool savePlainText(const RichTextBox &editor, const QString &path, QString *error)
+bool savePlainText(RichTextBox &editor, const QString &path, QString *error)
 {
     return editor.SaveFile(path, RichTextBox::FileType::PlainText, error);
 }
 
-bool saveHtml(const RichTextBox &editor, const QString &path, QString *error)
+bool saveHtml(RichTextBox &editor, const QString &path, QString *error)
 {
     return documentfile::write(path, editor.toHtml().toUtf8(), error);
+}
+
+bool savePdf(RichTextBox &editor, const QString &path, QString *error)
+{
+    return modImprimir::printToPdf(editor, path, error);
 }
 
 struct OutputType {
@@ -52,6 +62,7 @@ const OutputType outputTypes[] = {
     {QLatin1String("rtf"), QLatin1String(), saveRichText},
     {QLatin1String("txt"), QLatin1String(), savePlainText},
     {QLatin1String("html"), QLatin1String("htm"), saveHtml},
+    {QLatin1String("pdf"), QLatin1String(), savePdf},
 };
 
 const OutputType *findType(const QString &name)
@@ -172,7 +183,7 @@ int load(RichTextBox &editor, const QString &in, Scratch &scratch)
     return Converted;
 }
 
-int save(const RichTextBox &editor, const QString &out, const OutputType &type, Scratch &scratch)
+int save(RichTextBox &editor, const QString &out, const OutputType &type, Scratch &scratch)
 {
     QString error;
     if (out != standardStream) {

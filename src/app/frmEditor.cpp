@@ -16,6 +16,7 @@
 #include "frmModelo.h"
 #include "frmMudarDataDoSistema.h"
 #include "frmSobre.h"
+#include "modImprimir.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -287,7 +288,13 @@ void frmEditor::setFontSizeText(const QString &text)
 
 // ---- commands of the frame ----
 
-void frmEditor::mnuImprimir_Click() {}
+void frmEditor::mnuImprimir_Click()
+{
+    frmModelo *document = activeDocument();
+    if (!modImprimir::Imprimir(document ? document->rtbDocumento() : nullptr, m_platform.printers))
+        m_platform.messageBoxes->show(modImprimir::printErrorBox());
+}
+
 void frmEditor::mnuLocalizar_Click()
 {
     ModelessDialog::open<frmLocalizar>(*this);

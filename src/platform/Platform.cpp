@@ -7,7 +7,8 @@ QtPlatform::QtPlatform()
       m_fileDialog(std::make_unique<QtFileDialogRunner>()),
       m_clock(std::make_unique<QtSystemClock>()), m_systemDate(std::make_unique<DBusSystemDate>()),
       m_keyLocks(std::make_unique<XkbKeyLocks>()), m_screenFonts(std::make_unique<QtScreenFonts>()),
-      m_colorDialog(std::make_unique<QtColorDialogRunner>())
+      m_colorDialog(std::make_unique<QtColorDialogRunner>()),
+      m_printers(std::make_unique<QtPrinterSource>())
 {
     m_services.messageBoxes = m_messageBoxes.get();
     m_services.fileDialog = m_fileDialog.get();
@@ -18,6 +19,7 @@ QtPlatform::QtPlatform()
     m_services.keyStrokes = &m_keyStrokes;
     m_services.screenFonts = m_screenFonts.get();
     m_services.colorDialog = m_colorDialog.get();
+    m_services.printers = m_printers.get();
     m_services.endProgram = [] { QCoreApplication::exit(0); };
 }
 

@@ -7,6 +7,7 @@
 #include "MessageBoxes.h"
 #include "PictureClipboard.h"
 #include "ScreenFonts.h"
+#include "Printer.h"
 #include "SystemClock.h"
 #include "SystemDate.h"
 
@@ -25,6 +26,8 @@ struct Platform {
     KeyStrokes *keyStrokes = nullptr;
     ScreenFonts *screenFonts = nullptr;
     ColorDialogRunner *colorDialog = nullptr;
+    // The default printer of each print job; none: no printer is installed.
+    PrinterSource *printers = nullptr;
     std::function<void()> endProgram; // ends the program at once, no window closing
 };
 
@@ -45,5 +48,6 @@ private:
     QtKeyStrokes m_keyStrokes;
     std::unique_ptr<QtScreenFonts> m_screenFonts;
     std::unique_ptr<QtColorDialogRunner> m_colorDialog;
+    std::unique_ptr<QtPrinterSource> m_printers;
     Platform m_services;
 };

@@ -78,6 +78,8 @@ public:
     void queue(QKeyCombination key) override;
     QList<QKeyCombination> queued;
     std::function<void()> whenQueued; // runs when a keystroke is queued, if set
+};
+
 class ScriptedScreenFonts : public ScreenFonts {
 public:
     QStringList fonts() const override { return list; }

@@ -3,6 +3,7 @@
 #include <QTextEdit>
 #include <optional>
 
+struct FORMATRANGE;
 class QTextBlockFormat;
 class QTextCharFormat;
 
@@ -69,6 +70,9 @@ public:
     // Loads the file: rich text when its content is Rich Text Format, plain text otherwise.
     bool setFileName(const QString &path, QString *error = nullptr);
     bool SaveFile(const QString &path, FileType type, QString *error = nullptr) const;
+
+    // Lays out and draws one printed page; a null range frees the layout (FormatRange.h).
+    int FormatRange(bool draw, const FORMATRANGE *range);
 
     void setWidthTwips(double twips);
     void setHeightTwips(double twips);
