@@ -5,9 +5,11 @@
 #include "PlainText.h"
 #include "Units.h"
 #include "rtf/Rtf.h"
+#include "rtf/RtfPicture.h"
 
 #include <QImage>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -16,6 +18,8 @@
 #include <cmath>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcEditor, "tinora.editor")
 
 const QString defaultFamily = QStringLiteral("Times New Roman");
 constexpr double defaultPointSize = 9.75;
@@ -441,19 +445,32 @@ bool RichTextBox::canInsertFromMimeData(const QMimeData *source) const
 
 void RichTextBox::insertFromMimeData(const QMimeData *source)
 {
-    if (source->hasImage() && !source->hasText()) {
-        const QImage image = qvariant_cast<QImage>(source->imageData());
-        if (!image.isNull()) {
-            static int pictureCount = 0;
-            const QUrl name(QStringLiteral("tinora-picture:%1").arg(++pictureCount));
-            document()->addResource(QTextDocument::ImageResource, name, image);
-            QTextImageFormat format;
-            format.setName(name.toString());
-            format.setWidth(image.width());
-            format.setHeight(image.height());
-            textCursor().insertImage(format);
-            return;
-        }
-    }
+    // A picture copied by another program often comes with its name or address as text:
+    // the picture is what was copied.
+    const bool onlyPicture = source->hasImage() && source->text().trimmed().isEmpty();
+    if (onlyPicture && insertPicture(qvariant_cast<QImage>(source->imageData())))
+        return;
     QTextEdit::insertFromMimeData(source);
+}
+
+bool RichTextBox::insertPicture(const QImage &image)
+{
+    if (image.isNull() ||
+        qint64(image.width()) * image.height() > rtf::PictureDecoder::maxPixelsPerPicture) {
+        qCWarning(lcEditor) << "Picture not pasted: it is empty or larger than"
+                            << rtf::PictureDecoder::maxPixelsPerPicture << "pixels";
+        return false;
+    }
+    // Names of pictures pasted into a document; those read from a file have their own.
+    QString name;
+    do
+        name = QStringLiteral("tinora-picture:%1").arg(++m_pastedPictures);
+    while (!document()->resource(QTextDocument::ImageResource, QUrl(name)).isNull());
+    document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
+    QTextImageFormat format;
+    format.setName(name);
+    format.setWidth(image.width());
+    format.setHeight(image.height());
+    textCursor().insertImage(format);
+    return true;
 }

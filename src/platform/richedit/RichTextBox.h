@@ -93,7 +93,9 @@ private:
     std::optional<Value> uniformBlockValue(Read read) const;
     void mergeSelectionFormat(const QTextCharFormat &format);
     bool setBlockIndent(double twips, void (QTextBlockFormat::*setMargin)(qreal));
+    bool insertPicture(const QImage &image);
 
     int m_rightMarginTwips = 0;
     QString m_fileName;
+    int m_pastedPictures = 0;
 };
