@@ -3,7 +3,7 @@
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libx11-dev)
 runtime_packages=(fonts-liberation fonts-dejavu-core tango-icon-theme)
 test_packages=(xvfb xauth xdotool xclip imagemagick dbus python3-dbusmock
-               libreoffice-writer-nogui pandoc)
+               libreoffice-writer-nogui pandoc strace)
 
 # Installs the packages that are not installed yet (apt-get update only when needed).
 install_missing() {
