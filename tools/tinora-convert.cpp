@@ -52,6 +52,8 @@ int main(int argc, char **argv)
     QString error;
     if (!editor.setFileName(args.at(1), &error))
         return fail(error);
+    if (!editor.LoadNotice().isEmpty())
+        std::fprintf(stderr, "tinora-convert: %s\n", qPrintable(editor.LoadNotice()));
     if (!save(editor, args.at(2), &error))
         return fail(error);
     return EXIT_SUCCESS;

@@ -81,6 +81,8 @@ void DocumentCommands::Open()
     document->SetFocus();
     m_frame.setStatusMessage(QStringLiteral("File is open"));
     dialog.FileName = QString();
+    if (const QString notice = document->rtbDocumento()->LoadNotice(); !notice.isEmpty())
+        showMessage(m_frame, notice, QStringLiteral("Open"), MessageIcon::Information);
 }
 
 void DocumentCommands::Save()

@@ -392,8 +392,9 @@ bool RichTextBox::setFileName(const QString &path, QString *error)
     auto *loaded = new EditorDocument(this);
     loaded->setDefaultFont(document()->defaultFont());
     loaded->setUndoRedoEnabled(false);
-    if (rtf::isRtf(data)) {
-        const rtf::ReadResult result = rtf::read(data, *loaded);
+    plaintext::LineEnds lineEnds = plaintext::LineEnds::Lf;
+    if (const QByteArray rich = plaintext::withoutUtf8Bom(data); rtf::isRtf(rich)) {
+        const rtf::ReadResult result = rtf::read(rich, *loaded);
         if (!result.ok) {
             delete loaded;
             if (error)
@@ -401,7 +402,9 @@ bool RichTextBox::setFileName(const QString &path, QString *error)
             return false;
         }
     } else {
-        loaded->setPlainText(plaintext::decode(data));
+        const QString text = plaintext::decode(data);
+        lineEnds = plaintext::lineEndsOf(text);
+        loaded->setPlainText(text);
     }
     loaded->setUndoRedoEnabled(true);
 
@@ -412,6 +415,7 @@ bool RichTextBox::setFileName(const QString &path, QString *error)
     setRightMargin(m_rightMarginTwips);
     moveCursor(QTextCursor::Start);
     m_fileName = path;
+    m_lineEnds = lineEnds;
     m_loadNotice = placeholderNotice(pictureformat::placeholderCount(*loaded));
     return true;
 }
@@ -430,9 +434,12 @@ QString RichTextBox::placeholderNotice(int placeholders)
 
 bool RichTextBox::SaveFile(const QString &path, FileType type, QString *error) const
 {
-    const QByteArray data = type == FileType::RichText
-                                ? rtf::write(*document())
-                                : plaintext::encode(plaintext::fromDocumentText(Text()));
+    const QByteArray data =
+        type == FileType::RichText
+            ? rtf::write(*document())
+            : plaintext::encode(plaintext::fromDocumentText(document()->toRawText(),
+                                                            plaintext::NoBreakSpaces::Keep),
+                                m_lineEnds);
     return documentfile::write(path, data, error);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PlainText.h"
+
 #include <QTextEdit>
 #include <optional>
 
@@ -103,4 +105,5 @@ private:
     int m_rightMarginTwips = 0;
     QString m_fileName;
     QString m_loadNotice;
+    plaintext::LineEnds m_lineEnds = plaintext::LineEnds::Lf; // of the file loaded, kept
 };
