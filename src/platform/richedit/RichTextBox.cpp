@@ -2,6 +2,8 @@
 
 #include "DocumentFile.h"
 #include "EditorDocument.h"
+#include "FontFormat.h"
+#include "LayoutLimits.h"
 #include "LocaleText.h"
 #include "PasteFilter.h"
 #include "PictureFormat.h"
@@ -154,7 +156,7 @@ std::optional<QString> RichTextBox::SelFontName() const
 void RichTextBox::setSelFontName(const QString &family)
 {
     QTextCharFormat format;
-    format.setFontFamilies(QStringList{family});
+    fontformat::setFamily(format, family);
     mergeSelectionFormat(format);
 }
 
@@ -408,6 +410,11 @@ bool RichTextBox::setFileName(const QString &path, QString *error)
     }
     loaded->setUndoRedoEnabled(true);
 
+    // Ordinary text wraps at word boundaries; a document with a word too long for that to
+    // stay fast wraps anywhere (taken over by setDocument).
+    const bool overlongWord = layoutlimits::hasOverlongWord(loaded->toRawText());
+    setWordWrapMode(overlongWord ? QTextOption::WrapAnywhere
+                                 : QTextOption::WrapAtWordBoundaryOrAnywhere);
     QTextDocument *previous = document();
     setDocument(loaded);
     if (previous->parent() == this) // the editor's own default document goes by itself

@@ -1,5 +1,6 @@
 #include "RtfDocumentBuilder.h"
 
+#include "FontFormat.h"
 #include "PictureFormat.h"
 #include "Units.h"
 
@@ -239,7 +240,7 @@ QTextCharFormat DocumentBuilder::makeCharFormat(const CharProps &chars) const
 {
     QTextCharFormat format;
     if (const Font *font = m_tables.font(chars.font); font && !font->name.isEmpty())
-        format.setFontFamilies(QStringList{font->name});
+        fontformat::setFamily(format, font->name);
     format.setFontPointSize(chars.halfPoints / 2.0);
     if (chars.bold)
         format.setFontWeight(QFont::Bold);
