@@ -152,8 +152,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("tall.rtf"));
         // 1 x 2 pixels, to be shown 2 inches wide and 22 inches tall.
         const QByteArray picture = pngBytes(patternImage(1, 2));
-        QVERIFY(
-            writeFile(path, rtfWithPicture("\\pngblip\\picwgoal2880\\pichgoal31680", picture)));
+        QVERIFY(writeFile(path, rtfWithPicture("\\pngblip\\picwgoal2880\\pichgoal31680", picture)));
         RichTextBox editor;
         QVERIFY(editor.setFileName(path));
         editor.show();
@@ -163,6 +162,55 @@ private slots:
         const QByteArray saved = fileBytes(path);
         QVERIFY(saved.contains("\\picwgoal2880"));
         QVERIFY(saved.contains("\\pichgoal31680"));
+    }
+
+    // Files that once hung loading or layout, at sizes that show each fault in seconds; the
+    // times at full size are in bench/README.md.
+    void hostileFilesOpenAndLayOutWithinBounds_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<double>("maxHeight"); // laid out at 800 pixels wide
+        QTest::addColumn<bool>("wrapAnywhere");
+        const QByteArray placeholder =
+            "{\\pict\\wmetafile8\\picw2000000\\pich2000000\\picwgoal31680\\pichgoal31680 0102}";
+        QTest::newRow("placeholders of huge size, within a page each")
+            << "{\\rtf1 " + placeholder.repeated(300) + "\\par}" << 300 * 1100.0 << false;
+        const QByteArray tall = "{\\pict\\pngblip\\picwgoal1440\\pichgoal15840 " +
+                                pngBytes(patternImage(1, 1)).toHex() + "}";
+        QTest::newRow("pictures 11 inches tall, one paragraph within its bound")
+            << "{\\rtf1 " + tall.repeated(2500) + "\\par}" << 2'100'000.0 << false;
+        QTest::newRow("word without spaces") << QByteArray(200'000, 'x') << 1'000'000.0 << true;
+        QTest::newRow("NUL bytes") << QByteArray(200'000, '\0') << 1'000'000.0 << true;
+        QTest::newRow("line breaks in one paragraph")
+            << "{\\rtf1 " + QByteArray("a\\line ").repeated(50'000) + "\\par}" << 2'000'000.0
+            << false;
+        QByteArray fonts;
+        QByteArray runs;
+        for (int i = 0; i < 4096; ++i)
+            fonts += "{\\f" + QByteArray::number(i) + " Font" + QByteArray::number(i) + ";}";
+        for (int i = 0; i < 20'000; ++i)
+            runs += "{\\f" + QByteArray::number(i % 4096) + " x }";
+        QTest::newRow("runs among 4,096 fonts")
+            << "{\\rtf1{\\fonttbl" + fonts + "}" + runs + "\\par}" << 100'000.0 << false;
+    }
+
+    void hostileFilesOpenAndLayOutWithinBounds()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(double, maxHeight);
+        QFETCH(bool, wrapAnywhere);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("hostile"));
+        QVERIFY(writeFile(path, bytes));
+        RichTextBox editor;
+        editor.resize(800, 600);
+        QVERIFY(editor.setFileName(path));
+        QTextDocument *document = editor.document();
+        const double height =
+            document->documentLayout()->blockBoundingRect(document->lastBlock()).bottom();
+        QVERIFY2(height > 0 && height < maxHeight, qPrintable(QString::number(height)));
+        QCOMPARE(editor.wordWrapMode() == QTextOption::WrapAnywhere, wrapAnywhere);
+        QVERIFY(!editor.Text().contains(QChar(0)));
     }
 
     void foreignPicturesShownAsPlaceholdersAreTold()
