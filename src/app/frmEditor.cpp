@@ -2,13 +2,16 @@
 
 #include "BarraDeFerramentas.h"
 #include "BarraDeStatus.h"
+#include "FileDrops.h"
 #include "Icones.h"
 #include "LocaleText.h"
 #include "Platform.h"
 #include "RichTextBox.h"
 #include "Units.h"
 #include "WindowArrangement.h"
+#include "frmFormatarFontes.h"
 #include "frmFormatarParagrafo.h"
+#include "frmInserirFigura.h"
 #include "frmLocalizar.h"
 #include "frmModelo.h"
 #include "frmMudarDataDoSistema.h"
@@ -48,6 +51,7 @@ frmEditor::frmEditor(const Platform &platform, QWidget *parent)
     m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdiArea);
+    new FileDrops(*m_mdiArea, m_documentCommands);
 
     createMenus();
 
@@ -289,8 +293,15 @@ void frmEditor::mnuLocalizar_Click()
     ModelessDialog::open<frmLocalizar>(*this);
 }
 
-void frmEditor::mnuFigura_Click() {}
-void frmEditor::mnuFonte_Click() {}
+void frmEditor::mnuFigura_Click()
+{
+    ModelessDialog::open<frmInserirFigura>(*this);
+}
+
+void frmEditor::mnuFonte_Click()
+{
+    ModelessDialog::open<frmFormatarFontes>(*this);
+}
 
 void frmEditor::mnuParagrafo_Click()
 {

@@ -28,7 +28,8 @@ void ModelessDialog::loadAndShow()
 {
     Form_Load();
     // A top-level window's position is that of its outer frame.
-    move(units::twipsRect(m_place.left, m_place.top, 0, 0).topLeft());
+    if (!m_place.placedBySystem)
+        move(units::twipsRect(m_place.left, m_place.top, 0, 0).topLeft());
     show();
     raise();
     activateWindow();

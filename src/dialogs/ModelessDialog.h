@@ -27,6 +27,7 @@ public:
 protected:
     struct Place {
         int left, top, width, height; // twips; width and height are the client area's
+        bool placedBySystem = false;  // left and top unused: the window system places it
     };
 
     ModelessDialog(EditorFrame &frame, const char *name, const QString &caption, Place place);

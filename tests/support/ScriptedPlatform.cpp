@@ -52,6 +52,33 @@ bool ScriptedSystemDate::setDate(const QDate &date)
     return accept && date.isValid();
 }
 
+void ScriptedPictureClipboard::clear()
+{
+    calls.append(QStringLiteral("clear"));
+    picture = QImage();
+}
+
+void ScriptedPictureClipboard::setPicture(const QImage &newPicture)
+{
+    calls.append(QStringLiteral("setPicture"));
+    picture = newPicture;
+    if (whenSet)
+        whenSet();
+}
+
+void ScriptedKeyStrokes::queue(QKeyCombination key)
+{
+    queued.append(key);
+    if (whenQueued)
+        whenQueued();
+}
+
+std::optional<QColor> ScriptedColorDialog::run(const QColor &current)
+{
+    shownWith.append(current);
+    return answers.isEmpty() ? std::nullopt : answers.dequeue();
+}
+
 ScriptedPlatform::ScriptedPlatform()
 {
     services.messageBoxes = &messageBoxes;
@@ -59,5 +86,9 @@ ScriptedPlatform::ScriptedPlatform()
     services.clock = &clock;
     services.systemDate = &systemDate;
     services.keyLocks = &keyLocks;
+    services.pictureClipboard = &pictureClipboard;
+    services.keyStrokes = &keyStrokes;
+    services.screenFonts = &screenFonts;
+    services.colorDialog = &colorDialog;
     services.endProgram = [this] { ++endProgramCalls; };
 }
