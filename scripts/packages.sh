@@ -3,7 +3,8 @@
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libx11-dev)
 runtime_packages=(fonts-liberation fonts-dejavu-core tango-icon-theme)
 test_packages=(xvfb xauth xdotool xclip imagemagick dbus python3-dbusmock
-               libreoffice-writer-nogui pandoc cups printer-driver-cups-pdf poppler-utils)
+               libreoffice-writer-nogui pandoc cups printer-driver-cups-pdf poppler-utils
+               strace)
 # Building the Debian package (scripts/package.sh, and the test that builds one), and the
 # desktop's validators for the desktop entry and the AppStream metadata.
 package_packages=(dpkg-dev file)

@@ -180,6 +180,8 @@ int load(RichTextBox &editor, const QString &in, Scratch &scratch)
         report(in == standardStream ? QStringLiteral("standard input: %1").arg(error) : error);
         return UnreadableInput;
     }
+    if (!editor.LoadNotice().isEmpty())
+        report(editor.LoadNotice());
     return Converted;
 }
 

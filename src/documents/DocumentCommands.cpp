@@ -87,6 +87,8 @@ bool DocumentCommands::OpenFile(const QString &path)
     document->Show();
     document->SetFocus();
     m_frame.setStatusMessage(QStringLiteral("File is open"));
+    if (const QString notice = document->rtbDocumento()->LoadNotice(); !notice.isEmpty())
+        showMessage(m_frame, notice, QStringLiteral("Open"), MessageIcon::Information);
     return true;
 }
 

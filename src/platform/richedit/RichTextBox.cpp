@@ -1,7 +1,12 @@
 #include "RichTextBox.h"
 
 #include "DocumentFile.h"
+#include "EditorDocument.h"
+#include "FontFormat.h"
+#include "LayoutLimits.h"
 #include "LocaleText.h"
+#include "PasteFilter.h"
+#include "PictureFormat.h"
 #include "PlainText.h"
 #include "Units.h"
 #include "rtf/Rtf.h"
@@ -88,6 +93,7 @@ RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
 {
     setObjectName(QStringLiteral("rtbDocumento"));
     setAccessibleName(QStringLiteral("Document"));
+    setDocument(new EditorDocument(this));
     QFont font(defaultFamily);
     font.setPointSizeF(defaultPointSize);
     document()->setDefaultFont(font);
@@ -150,7 +156,7 @@ std::optional<QString> RichTextBox::SelFontName() const
 void RichTextBox::setSelFontName(const QString &family)
 {
     QTextCharFormat format;
-    format.setFontFamilies(QStringList{family});
+    fontformat::setFamily(format, family);
     mergeSelectionFormat(format);
 }
 
@@ -385,11 +391,12 @@ bool RichTextBox::setFileName(const QString &path, QString *error)
     if (!documentfile::read(path, data, error))
         return false;
 
-    auto *loaded = new QTextDocument(this);
+    auto *loaded = new EditorDocument(this);
     loaded->setDefaultFont(document()->defaultFont());
     loaded->setUndoRedoEnabled(false);
-    if (rtf::isRtf(data)) {
-        const rtf::ReadResult result = rtf::read(data, *loaded);
+    plaintext::LineEnds lineEnds = plaintext::LineEnds::Lf;
+    if (const QByteArray rich = plaintext::withoutUtf8Bom(data); rtf::isRtf(rich)) {
+        const rtf::ReadResult result = rtf::read(rich, *loaded);
         if (!result.ok) {
             delete loaded;
             if (error)
@@ -397,22 +404,49 @@ bool RichTextBox::setFileName(const QString &path, QString *error)
             return false;
         }
     } else {
-        loaded->setPlainText(plaintext::decode(data));
+        const QString text = plaintext::decode(data);
+        lineEnds = plaintext::lineEndsOf(text);
+        loaded->setPlainText(text);
     }
     loaded->setUndoRedoEnabled(true);
 
-    setDocument(loaded); // the previous document, a child of this editor, is deleted
+    // Ordinary text wraps at word boundaries; a document with a word too long for that to
+    // stay fast wraps anywhere (taken over by setDocument).
+    const bool overlongWord = layoutlimits::hasOverlongWord(loaded->toRawText());
+    setWordWrapMode(overlongWord ? QTextOption::WrapAnywhere
+                                 : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QTextDocument *previous = document();
+    setDocument(loaded);
+    if (previous->parent() == this) // the editor's own default document goes by itself
+        delete previous;
     setRightMargin(m_rightMarginTwips);
     moveCursor(QTextCursor::Start);
     m_fileName = path;
+    m_lineEnds = lineEnds;
+    m_loadNotice = placeholderNotice(pictureformat::placeholderCount(*loaded));
     return true;
+}
+
+QString RichTextBox::placeholderNotice(int placeholders)
+{
+    if (placeholders == 0)
+        return {};
+    const QString what =
+        placeholders == 1
+            ? QStringLiteral("1 picture of the file cannot be shown")
+            : QStringLiteral("%1 pictures of the file cannot be shown").arg(placeholders);
+    return what + QStringLiteral(" (a kind Tinora does not read, damaged, or too large) and is "
+                                 "shown as a grey box. Saving keeps the grey box in its place.");
 }
 
 bool RichTextBox::SaveFile(const QString &path, FileType type, QString *error) const
 {
-    const QByteArray data = type == FileType::RichText
-                                ? rtf::write(*document())
-                                : plaintext::encode(plaintext::fromDocumentText(Text()));
+    const QByteArray data =
+        type == FileType::RichText
+            ? rtf::write(*document())
+            : plaintext::encode(plaintext::fromDocumentText(document()->toRawText(),
+                                                            plaintext::NoBreakSpaces::Keep),
+                                m_lineEnds);
     return documentfile::write(path, data, error);
 }
 
@@ -450,27 +484,41 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
     const bool onlyPicture = source->hasImage() && source->text().trimmed().isEmpty();
     if (onlyPicture && insertPicture(qvariant_cast<QImage>(source->imageData())))
         return;
-    QTextEdit::insertFromMimeData(source);
+    auto *target = qobject_cast<EditorDocument *>(document());
+    if (target && acceptRichText()) {
+        if (const auto rich = PasteFilter(*target).richText(source)) {
+            textCursor().insertFragment(*rich);
+            ensureCursorVisible();
+            return;
+        }
+    }
+    // Plain text only: rich text never reaches the toolkit's own paste, which would load
+    // what it names.
+    if (const QString text = source->text(); !text.isEmpty()) {
+        textCursor().insertText(text);
+        ensureCursorVisible();
+    }
+}
+
+QVariant RichTextBox::loadResource(int, const QUrl &)
+{
+    // Every resource the document shows was put into it; nothing else is looked for.
+    return {};
 }
 
 bool RichTextBox::insertPicture(const QImage &image)
 {
-    if (image.isNull() ||
+    auto *target = qobject_cast<EditorDocument *>(document());
+    if (!target || image.isNull() ||
         qint64(image.width()) * image.height() > rtf::PictureDecoder::maxPixelsPerPicture) {
         qCWarning(lcEditor) << "Picture not pasted: it is empty or larger than"
                             << rtf::PictureDecoder::maxPixelsPerPicture << "pixels";
         return false;
     }
-    // Names of pictures pasted into a document; those read from a file have their own.
-    QString name;
-    do
-        name = QStringLiteral("tinora-picture:%1").arg(++m_pastedPictures);
-    while (!document()->resource(QTextDocument::ImageResource, QUrl(name)).isNull());
-    document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
     QTextImageFormat format;
-    format.setName(name);
-    format.setWidth(image.width());
-    format.setHeight(image.height());
+    format.setName(target->addPicture(image));
+    pictureformat::setSize(format, image.size());
     textCursor().insertImage(format);
+    ensureCursorVisible();
     return true;
 }

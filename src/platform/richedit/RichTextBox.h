@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PlainText.h"
+
 #include <QTextEdit>
 #include <optional>
 
@@ -70,6 +72,9 @@ public:
     // Loads the file: rich text when its content is Rich Text Format, plain text otherwise.
     bool setFileName(const QString &path, QString *error = nullptr);
     bool SaveFile(const QString &path, FileType type, QString *error = nullptr) const;
+    // What the last file loaded could not show as it is, told to the user; empty when all
+    // of it could.
+    QString LoadNotice() const { return m_loadNotice; }
 
     // Lays out and draws one printed page; a null range frees the layout (FormatRange.h).
     int FormatRange(bool draw, const FORMATRANGE *range);
@@ -90,6 +95,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
+    QVariant loadResource(int type, const QUrl &name) override;
 
 private:
     template <typename Value, typename Read> std::optional<Value> uniformCharValue(Read read) const;
@@ -98,8 +104,10 @@ private:
     void mergeSelectionFormat(const QTextCharFormat &format);
     bool setBlockIndent(double twips, void (QTextBlockFormat::*setMargin)(qreal));
     bool insertPicture(const QImage &image);
+    static QString placeholderNotice(int placeholders);
 
     int m_rightMarginTwips = 0;
     QString m_fileName;
-    int m_pastedPictures = 0;
+    QString m_loadNotice;
+    plaintext::LineEnds m_lineEnds = plaintext::LineEnds::Lf; // of the file loaded, kept
 };

@@ -1,5 +1,7 @@
 #include "RtfDocumentBuilder.h"
 
+#include "FontFormat.h"
+#include "PictureFormat.h"
 #include "Units.h"
 
 #include <QTextDocument>
@@ -16,6 +18,11 @@ constexpr qsizetype maxCachedFormats = 4096;
 // would take minutes to load. Past this many, the rest of the paragraph keeps the last
 // format: all the text is read, only its further format changes are dropped.
 constexpr int maxRunsPerParagraph = 2000;
+// Pictures in one paragraph are shown at most this tall together: past it, the rest are
+// shown as small as a line of text, so the paragraph stays well within the heights the
+// layout can place. Their saved size does not change.
+constexpr double maxPictureHeightPerParagraph = 2'000'000.0;
+constexpr double smallPictureHeight = 16.0;
 
 template <typename Key, typename Format, typename Make>
 const Format &cached(QHash<Key, Format> &cache, const Key &key, Make make)
@@ -157,6 +164,7 @@ void DocumentBuilder::endParagraph(const ParaProps &para, bool pageBreak)
     m_cursor.setBlockFormat(blockFormat(para, pageBreak));
     m_needBlock = true;
     m_paragraphRuns = 0;
+    m_paragraphPictureHeight = 0;
 }
 
 bool DocumentBuilder::atParagraphEnd() const
@@ -196,8 +204,17 @@ void DocumentBuilder::insertPicture(const Picture &picture)
     m_document.addResource(QTextDocument::ImageResource, QUrl(name), picture.image);
     QTextImageFormat format;
     format.setName(name);
-    format.setWidth(picture.size.width());
-    format.setHeight(picture.size.height());
+    pictureformat::setSize(format, picture.size);
+    m_paragraphPictureHeight += format.height();
+    if (m_paragraphPictureHeight > maxPictureHeightPerParagraph) {
+        const double scale = smallPictureHeight / format.height();
+        if (scale < 1.0) {
+            format.setWidth(std::max(1.0, format.width() * scale));
+            format.setHeight(smallPictureHeight);
+        }
+    }
+    if (picture.placeholder)
+        pictureformat::markPlaceholder(format);
     m_cursor.insertImage(format);
 }
 
@@ -223,7 +240,7 @@ QTextCharFormat DocumentBuilder::makeCharFormat(const CharProps &chars) const
 {
     QTextCharFormat format;
     if (const Font *font = m_tables.font(chars.font); font && !font->name.isEmpty())
-        format.setFontFamilies(QStringList{font->name});
+        fontformat::setFamily(format, font->name);
     format.setFontPointSize(chars.halfPoints / 2.0);
     if (chars.bold)
         format.setFontWeight(QFont::Bold);

@@ -14,10 +14,6 @@ constexpr int maxHalfPoints = 3276;   // 1638 points
 constexpr int maxUnicodeSkip = 255;
 constexpr qsizetype maxShapePropertyName = 64; // longer names are none we read
 constexpr int maxPictureDimension = 1 << 20;
-// Decoded pixels allowed per byte of file, within fixed bounds, for all pictures together.
-constexpr qint64 pixelsPerFileByte = 32;
-constexpr qint64 minPixelBudget = 16LL * 1024 * 1024;
-constexpr qint64 maxPixelBudget = 256LL * 1024 * 1024;
 
 int parameter(const Token &token, int fallback)
 {
@@ -33,15 +29,9 @@ bool toggle(const Token &token)
 {
     return !token.hasParameter || token.parameter != 0;
 }
-
-qint64 pixelBudget(qint64 dataSize)
-{
-    return std::clamp(dataSize * pixelsPerFileByte, minPixelBudget, maxPixelBudget);
-}
 } // namespace
 
-Reader::Reader(QTextDocument &document, qint64 dataSize)
-    : m_builder(document, m_tables), m_pictureDecoder(pixelBudget(dataSize))
+Reader::Reader(QTextDocument &document, qint64 /*dataSize*/) : m_builder(document, m_tables)
 {
     m_stack.reserve(64);
 }
