@@ -96,6 +96,8 @@ QString RecoveryRecord::fromJson(const QByteArray &data, RecoveryRecord &record)
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return QStringLiteral("its record does not parse");
     const QJsonObject object = document.object();
+    // The caption names the copy in reports, even when the rest cannot be read.
+    record.caption = object.value(QStringLiteral("caption")).toString();
     if (object.value(QStringLiteral("kind")).toString() != recordKind)
         return QStringLiteral("its record is not one of Tinora's");
     const int version = object.value(QStringLiteral("version")).toInt(0);
