@@ -186,7 +186,7 @@ QString RecoveryStore::defaultFolder()
 
 RecoveryStore::RecoveryStore(const QString &folder) : m_folder(QDir::cleanPath(folder))
 {
-    if (makePrivateFolder(QFileInfo(m_folder).path()) && makePrivateFolder(m_folder))
+    if (makePrivateFolder(m_folder))
         openSession();
 }
 

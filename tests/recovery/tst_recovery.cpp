@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QTextBlock>
 #include <optional>
 #include <thread>
@@ -97,6 +98,60 @@ private slots:
             restored = rtf::write(copy);
         }).join();
         QCOMPARE(restored, expected);
+    }
+
+    void snapshotInSlicesFollowsChanges()
+    {
+        QTextDocument document;
+        QTextCursor cursor(&document);
+        for (int i = 0; i < 1000; ++i) {
+            QTextCharFormat format;
+            format.setFontWeight(i % 3 ? QFont::Normal : QFont::Bold);
+            cursor.insertText(QStringLiteral("paragraph %1 ").arg(i), format);
+            cursor.insertText(QStringLiteral("more"), QTextCharFormat());
+            cursor.insertBlock();
+        }
+        // Typing, deleting, joining paragraphs and formatting, before and after the part
+        // already taken, between every two slices.
+        QRandomGenerator random(16);
+        document.documentLayout(); // changes are announced to a document that is laid out
+        SnapshotTaker taker(document);
+        QObject::connect(&document, &QTextDocument::contentsChange, &document,
+                         [&](int position, int removed, int added) {
+                             taker.documentChanged(position, removed, added);
+                         });
+        int slices = 1;
+        while (!taker.step(std::chrono::milliseconds(0))) {
+            ++slices;
+            QTextCursor edit(&document);
+            edit.setPosition(random.bounded(document.characterCount() - 1));
+            switch (random.bounded(4)) {
+            case 0:
+                edit.insertText(QStringLiteral("typed"));
+                break;
+            case 1:
+                edit.deleteChar(); // joins two paragraphs at a paragraph's end
+                break;
+            case 2: {
+                QTextBlockFormat centred;
+                centred.setAlignment(Qt::AlignHCenter);
+                edit.mergeBlockFormat(centred);
+                break;
+            }
+            default:
+                edit.insertBlock();
+                break;
+            }
+        }
+        QVERIFY(slices > 10);
+        QByteArray restored;
+        const DocumentSnapshot snapshot = taker.take();
+        std::thread([&] {
+            QTextDocument copy;
+            snapshot.restore(copy);
+            restored = rtf::write(copy);
+        }).join();
+        QCOMPARE(restored, rtf::write(document));
     }
 
     void completeRtf_data()
