@@ -4,6 +4,7 @@
 
 #include "DocumentSnapshot.h"
 #include "RecoveryStore.h"
+#include "RecoveryWatcher.h"
 #include "RichTextBox.h"
 #include "rtf/Rtf.h"
 
@@ -16,6 +17,7 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -72,10 +74,18 @@ struct Figures {
     void print(const char *what)
     {
         std::sort(ms.begin(), ms.end());
-        std::printf("%-52s min %7.1f  median %7.1f  max %7.1f ms\n", what, ms.front(),
-                    ms[ms.size() / 2], ms.back());
+        std::printf("%-52s min %6.1f  median %6.1f  90%% %6.1f  max %6.1f ms\n", what, ms.front(),
+                    ms[ms.size() / 2], ms[ms.size() * 9 / 10], ms.back());
     }
 };
+
+// The processor time this thread used: the work itself, without the waits for a core.
+qint64 threadNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 } // namespace
 
@@ -111,28 +121,40 @@ int main(int argc, char **argv)
     record.time = QDateTime::currentDateTimeUtc();
 
     QElapsedTimer timer;
-    Figures text, walk;
+    Figures walk;
     for (int run = 0; run < 7; ++run) {
-        timer.start();
-        const QString raw = editor.document()->toRawText();
-        text.add(timer.nsecsElapsed());
         timer.start();
         qsizetype runs = 0;
         for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next())
             for (auto it = block.begin(); !it.atEnd(); ++it)
                 runs += it.fragment().length();
         walk.add(timer.nsecsElapsed());
-        Q_UNUSED(raw);
     }
-    text.print("  of which: the text (toRawText)");
-    walk.print("  of which: walking paragraphs and runs");
-    Figures direct, uiThread, worker;
+    walk.print("walking the paragraphs and runs alone");
+    Figures direct, whole, slice, sliceWork, worker;
+    std::vector<double> sliceCounts;
     for (int run = 0; run < 7; ++run) {
-        // What the user-interface thread does for one copy: the snapshot, the record, the queue.
         QTextCursor(editor.document()).insertText(QStringLiteral("x")); // a change, as typed
+        // The snapshot taken at once, for comparison.
         timer.start();
-        store.save(slot, DocumentSnapshot(*editor.document()), record);
-        uiThread.add(timer.nsecsElapsed());
+        const DocumentSnapshot atOnce(*editor.document());
+        whole.add(timer.nsecsElapsed());
+
+        // What the user-interface thread does for one copy: slices of the snapshot, each
+        // no longer than the watcher's slice time, then handing it to the writer thread.
+        SnapshotTaker taker(*editor.document());
+        int slices = 0;
+        for (bool done = false; !done;) {
+            timer.start();
+            const qint64 work = threadNanoseconds();
+            done = taker.step(RecoveryWatcher::sliceTime);
+            if (done)
+                store.save(slot, taker.take(), record);
+            slice.add(timer.nsecsElapsed());
+            sliceWork.add(threadNanoseconds() - work);
+            ++slices;
+        }
+        sliceCounts.push_back(slices);
         // What the writer thread then does: the document again, rich text, the safe write.
         timer.start();
         store.flush();
@@ -143,7 +165,11 @@ int main(int argc, char **argv)
         direct.add(timer.nsecsElapsed());
         Q_UNUSED(made);
     }
-    uiThread.print("user-interface thread per copy (snapshot + queue)");
+    std::sort(sliceCounts.begin(), sliceCounts.end());
+    std::printf("slices per copy: %.0f to %.0f\n", sliceCounts.front(), sliceCounts.back());
+    slice.print("one slice on the user-interface thread (the block)");
+    sliceWork.print("  the same, processor time of the thread");
+    whole.print("the whole snapshot at once, for comparison");
     worker.print("writer thread per copy (rebuild + RTF + safe write)");
     direct.print("rtf::write on the calling thread, for comparison");
     return 0;

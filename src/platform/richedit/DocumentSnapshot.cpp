@@ -33,8 +33,12 @@ DocumentSnapshot::DocumentSnapshot(const QTextDocument &document)
 DocumentSnapshot::Paragraph DocumentSnapshot::paragraphOf(const QTextBlock &block)
 {
     const int position = block.position();
-    Paragraph paragraph{
-        position, position + block.length(), block.blockFormatIndex(), block.charFormatIndex(), {}};
+    Paragraph paragraph{position,
+                        position + block.length(),
+                        block.blockFormatIndex(),
+                        block.charFormatIndex(),
+                        block.text(),
+                        {}};
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         paragraph.runs.push_back(Run{fragment.length(), fragment.charFormatIndex()});
@@ -42,10 +46,9 @@ DocumentSnapshot::Paragraph DocumentSnapshot::paragraphOf(const QTextBlock &bloc
     return paragraph;
 }
 
-// The text, the formats and the pictures, all in the same slice as the last paragraphs.
+// The formats and the pictures, in the same slice as the last paragraphs.
 void DocumentSnapshot::finish(const QTextDocument &document)
 {
-    m_text = document.toRawText();
     m_formats = document.allFormats();
     m_defaultFont = document.defaultFont();
 
@@ -103,10 +106,11 @@ void DocumentSnapshot::restore(QTextDocument &document) const
         } else {
             cursor.insertBlock(blockFormat, charFormat);
         }
-        qsizetype position = paragraph.position;
+        qsizetype offset = 0;
         for (const Run &run : paragraph.runs) {
-            cursor.insertText(m_text.mid(position, run.length), format(run.format).toCharFormat());
-            position += run.length;
+            cursor.insertText(paragraph.text.mid(offset, run.length),
+                              format(run.format).toCharFormat());
+            offset += run.length;
         }
     }
     cursor.endEditBlock();

@@ -15,9 +15,9 @@ class QTextBlock;
 class QTextDocument;
 
 // A copy of a document's paragraphs, runs, formats and pictures, made on the thread that
-// owns the document and turned back into a document on any other thread. The text is
-// copied once and the formats are shared, so taking it is cheap; SnapshotTaker takes it a
-// slice at a time while the user goes on typing.
+// owns the document and turned back into a document on any other thread. Only the text is
+// copied and the formats are shared, so taking it is cheap; SnapshotTaker takes it a slice
+// at a time while the user goes on typing.
 class DocumentSnapshot {
 public:
     DocumentSnapshot() = default;
@@ -26,8 +26,6 @@ public:
 
     // Fills an empty document with the copied paragraphs, as a flat run of paragraphs.
     void restore(QTextDocument &document) const;
-
-    qsizetype characterCount() const { return m_text.size(); }
 
 private:
     friend class SnapshotTaker;
@@ -41,6 +39,7 @@ private:
         int end; // the position of the next paragraph
         int blockFormat;
         int charFormat;
+        QString text;
         std::vector<Run> runs;
     };
 
@@ -48,7 +47,6 @@ private:
     void finish(const QTextDocument &document);
     QTextFormat format(int index) const;
 
-    QString m_text;
     QList<QTextFormat> m_formats;
     std::vector<Paragraph> m_paragraphs;
     QFont m_defaultFont;
