@@ -21,6 +21,7 @@ RecoveryWatcher::RecoveryWatcher(frmModelo &document, RecoveryStore &store)
     }
     m_quiet->setInterval(quietMilliseconds);
     m_longest->setInterval(longestMilliseconds);
+    m_slices->setSingleShot(true);
     m_slices->setInterval(0);
     connect(m_slices, &QTimer::timeout, this, &RecoveryWatcher::takeSlice);
     connect(document.rtbDocumento(), &QTextEdit::textChanged, this,
