@@ -2,6 +2,7 @@
 
 #include "BarraDeFerramentas.h"
 #include "BarraDeStatus.h"
+#include "DocumentRecovery.h"
 #include "FileDrops.h"
 #include "Icones.h"
 #include "LocaleText.h"
@@ -96,6 +97,8 @@ void frmEditor::Form_Load()
         if (const auto size = document->rtbDocumento()->SelFontSize())
             setFontSizeText(localetext::numberToText(*size));
     }
+    if (m_recovery)
+        m_recovery->offerLeftovers(*this);
 }
 
 // ---- menus ----
@@ -246,6 +249,8 @@ frmModelo *frmEditor::createDocument()
 {
     auto *document = new frmModelo(*this);
     m_mdiArea->addSubWindow(document);
+    if (m_recovery)
+        m_recovery->watch(*document);
     return document;
 }
 

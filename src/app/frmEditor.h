@@ -13,6 +13,7 @@
 
 class BarraDeFerramentas;
 class BarraDeStatus;
+class DocumentRecovery;
 class Icones;
 class QAction;
 class QComboBox;
@@ -39,6 +40,8 @@ public:
 
     // Runs the start-up: fills the size box, shows the window, creates the first document.
     void Form_Load();
+    // Recovery copies for the documents, and the start-up offer of those of ended runs.
+    void setRecovery(DocumentRecovery *recovery) { m_recovery = recovery; }
 
     // EditorFrame
     frmModelo *activeDocument() const override;
@@ -116,4 +119,5 @@ private:
     QTimer *m_clockTimer = nullptr;
     QMenu *m_windowMenu = nullptr;
     QPointer<frmSobre> m_about;
+    DocumentRecovery *m_recovery = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "DocumentRecovery.h"
 #include "Icones.h"
 #include "Platform.h"
 #include "frmEditor.h"
@@ -52,7 +53,9 @@ int main(int argc, char *argv[])
     Icones::chooseFallbackTheme();
 
     QtPlatform platform;
+    DocumentRecovery recovery;
     frmEditor editor(platform.services());
+    editor.setRecovery(&recovery);
     editor.Form_Load();
     // The files open once the frame is up, after "Document 1"; the last one is active.
     QTimer::singleShot(

@@ -3,6 +3,7 @@
 #include "CommonDialog.h"
 #include "EditorFrame.h"
 #include "Platform.h"
+#include "RecoveryWatcher.h"
 #include "RichTextBox.h"
 #include "frmModelo.h"
 
@@ -120,6 +121,8 @@ void DocumentCommands::Save()
         return;
     }
     document->setCaption(dialog.FileName);
+    if (RecoveryWatcher *watcher = RecoveryWatcher::of(*document))
+        watcher->saved(dialog.FileName);
     m_frame.setStatusMessage(richText ? QStringLiteral("File Save in Rich Text Format")
                                       : QStringLiteral("File Save in Text Format"));
     dialog.FileName = QString();
