@@ -68,6 +68,9 @@ constexpr int right = RichTextBox::AlignRightCode;
 constexpr int centre = RichTextBox::AlignCenterCode;
 } // namespace
 
+// Declared before any test table uses it.
+Q_DECLARE_METATYPE(Paragraph)
+
 class ParagraphDialogTest : public QObject {
     Q_OBJECT
 
@@ -391,8 +394,6 @@ private slots:
         QCOMPARE(fixture->frame().statusMessage(), QStringLiteral("Status"));
     }
 };
-
-Q_DECLARE_METATYPE(Paragraph)
 
 QTEST_MAIN(ParagraphDialogTest)
 #include "tst_dialog_paragraph.moc"
