@@ -2,7 +2,7 @@
 
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libx11-dev ccache)
 runtime_packages=(fonts-liberation fonts-dejavu-core tango-icon-theme)
-test_packages=(xvfb xauth xdotool xclip imagemagick dbus python3-dbusmock
+test_packages=(xvfb xauth xdotool xclip imagemagick dbus python3-dbusmock openbox wmctrl
                libreoffice-writer-nogui pandoc)
 
 # Installs the packages that are not installed yet (apt-get update only when needed).
