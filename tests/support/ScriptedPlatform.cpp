@@ -1,5 +1,7 @@
 #include "ScriptedPlatform.h"
 
+#include <utility>
+
 namespace {
 MessageAnswer defaultAnswer(const MessageBoxRequest &request)
 {
@@ -46,10 +48,22 @@ void ScriptedFileDialog::queueCancel(int filterIndex)
     results.enqueue({false, QString(), filterIndex});
 }
 
-bool ScriptedSystemDate::setDate(const QDate &date)
+void ScriptedSystemDate::setDate(const QDate &date, const QDate &today, Done done)
 {
     requests.append(date);
-    return accept && date.isValid();
+    todays.append(today);
+    pending = [this, done = std::move(done), date] { done(accept && date.isValid()); };
+    if (!holdAnswers)
+        answer();
+}
+
+bool ScriptedSystemDate::answer()
+{
+    if (!pending)
+        return false;
+    const auto run = std::exchange(pending, nullptr);
+    run();
+    return true;
 }
 
 void ScriptedPictureClipboard::clear()

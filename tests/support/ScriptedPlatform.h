@@ -49,9 +49,15 @@ public:
 
 class ScriptedSystemDate : public SystemDate {
 public:
-    bool setDate(const QDate &date) override;
-    bool accept = true;    // false: the system refuses
-    QList<QDate> requests; // every date asked for, refused or not
+    void setDate(const QDate &date, const QDate &today, Done done) override;
+    // Gives the answer held back by holdAnswers; false when none is pending.
+    bool answer();
+
+    bool accept = true;       // false: the system refuses
+    bool holdAnswers = false; // true: answer only when the test calls answer()
+    QList<QDate> requests;    // every date asked for, refused or not
+    QList<QDate> todays;      // what the program took for today at each request
+    std::function<void()> pending;
 };
 
 class ScriptedKeyLocks : public KeyLocks {

@@ -131,7 +131,7 @@ std::optional<Value> RichTextBox::uniformCharValue(Read read) const
 template <typename Value, typename Read>
 std::optional<Value> RichTextBox::uniformBlockValue(Read read) const
 {
-    const QTextCursor cursor = textCursor();
+    const QTextCursor cursor = paragraphCursor();
     QTextBlock block = document()->findBlock(cursor.selectionStart());
     const QTextBlock last = document()->findBlock(cursor.selectionEnd());
     const Value first = read(block.blockFormat());
@@ -141,6 +141,19 @@ std::optional<Value> RichTextBox::uniformBlockValue(Read read) const
             return std::nullopt;
     }
     return first;
+}
+
+QTextCursor RichTextBox::paragraphCursor() const
+{
+    // A selection that ends at the very start of a paragraph does not touch that paragraph.
+    QTextCursor cursor = textCursor();
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    if (end > start && document()->findBlock(end).position() == end) {
+        cursor.setPosition(start);
+        cursor.setPosition(end - 1, QTextCursor::KeepAnchor);
+    }
+    return cursor;
 }
 
 void RichTextBox::mergeSelectionFormat(const QTextCharFormat &format)
@@ -277,7 +290,7 @@ bool RichTextBox::setSelAlignment(int code)
     }
     QTextBlockFormat format;
     format.setAlignment(alignment);
-    textCursor().mergeBlockFormat(format);
+    paragraphCursor().mergeBlockFormat(format);
     return true;
 }
 
@@ -312,7 +325,7 @@ bool RichTextBox::setBlockIndent(double twips, void (QTextBlockFormat::*setMargi
     const double whole = std::clamp(std::round(twips), 0.0, MaxIndentTwips);
     QTextBlockFormat format;
     (format.*setMargin)(units::twipsToPixelsX(whole));
-    textCursor().mergeBlockFormat(format);
+    paragraphCursor().mergeBlockFormat(format);
     return true;
 }
 

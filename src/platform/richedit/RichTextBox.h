@@ -101,6 +101,8 @@ private:
     template <typename Value, typename Read> std::optional<Value> uniformCharValue(Read read) const;
     template <typename Value, typename Read>
     std::optional<Value> uniformBlockValue(Read read) const;
+    // The selection as far as paragraph formats go: the paragraphs it touches.
+    QTextCursor paragraphCursor() const;
     void mergeSelectionFormat(const QTextCharFormat &format);
     bool setBlockIndent(double twips, void (QTextBlockFormat::*setMargin)(qreal));
     bool insertPicture(const QImage &image);
