@@ -27,8 +27,8 @@ bool chooseReadingAction(QDropEvent *drop)
 }
 } // namespace
 
-FileDrops::FileDrops(QMdiArea &area, DocumentCommands &commands)
-    : QObject(&area), m_area(area), m_commands(commands)
+FileDrops::FileDrops(QMdiArea &area, DocumentCommands &commands, std::function<bool()> takesInput)
+    : QObject(&area), m_area(area), m_commands(commands), m_takesInput(std::move(takesInput))
 {
     area.viewport()->setAcceptDrops(true);
     area.viewport()->installEventFilter(this);
@@ -64,8 +64,8 @@ bool FileDrops::eventFilter(QObject *watched, QEvent *event)
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop:
-        if (!m_area.isEnabled()) {
-            // While a dialog has the frame disabled, nothing is dropped on a document.
+        if (!m_takesInput()) {
+            // While a dialog is open, the frame takes nothing, drops included.
             event->ignore();
             return true;
         }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <functional>
 
 class DocumentCommands;
 class QMdiArea;
@@ -17,8 +18,8 @@ class FileDrops : public QObject {
 
 public:
     // Watches the area's background and every document window's editor; lives as long
-    // as the area.
-    FileDrops(QMdiArea &area, DocumentCommands &commands);
+    // as the area. Nothing is dropped while takesInput() is false (a dialog is open).
+    FileDrops(QMdiArea &area, DocumentCommands &commands, std::function<bool()> takesInput);
 
     // The local files a drag carries, in its order; empty when it carries none.
     static QStringList localFiles(const QMimeData *data);
@@ -33,4 +34,5 @@ private:
 
     QMdiArea &m_area;
     DocumentCommands &m_commands;
+    std::function<bool()> m_takesInput;
 };

@@ -66,7 +66,7 @@ frmEditor::frmEditor(const Platform &platform, QWidget *parent)
         });
     });
     setCentralWidget(m_mdiArea);
-    new FileDrops(*m_mdiArea, m_documentCommands);
+    new FileDrops(*m_mdiArea, m_documentCommands, [this] { return Enabled(); });
 
     createActions();
     createMenus();

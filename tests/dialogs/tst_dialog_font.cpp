@@ -241,13 +241,14 @@ private slots:
         QVERIFY(dialog);
         QCOMPARE(dialog->objectName(), QStringLiteral("frmFormatarFontes"));
         QCOMPARE(dialog->windowTitle(), QStringLiteral(" Fonts setup"));
-        QVERIFY(dialog->parentWidget() == nullptr);
+        QVERIFY(dialog->isWindow());
+        QCOMPARE(dialog->windowModality(), Qt::WindowModal);
         QCOMPARE(dialog->size(), units::twipsRect(0, 0, 5055, 5970).size());
         QCOMPARE(dialog->pos(), units::twipsRect(3105, 990, 0, 0).topLeft());
         QVERIFY(!(dialog->windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(dialog->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(dialog->windowFlags() & Qt::WindowCloseButtonHint);
-        QVERIFY(!fixture->frame().isEnabled());
+        QVERIFY(!fixture->frame().Enabled());
         QVERIFY(control<QPushButton>(dialog, "cmdOK")->isDefault());
 
         const struct {
@@ -725,7 +726,7 @@ private slots:
         QCOMPARE(fixture->editor()->document()->isModified(), applyFirst);
         if (!applyFirst)
             QVERIFY(!fixture->editor()->document()->isUndoAvailable());
-        QVERIFY(fixture->frame().isEnabled());
+        QVERIFY(fixture->frame().Enabled());
         if (runs.size() == 1)
             QCOMPARE(toolbarSize(), QStringLiteral("10.5"));
     }
@@ -816,7 +817,7 @@ private slots:
         dialog->close();
         QVERIFY(DialogFixture::destroyed(guard));
         QCOMPARE(fixture->editor()->SelFontSize(), std::optional<double>(18));
-        QVERIFY(fixture->frame().isEnabled());
+        QVERIFY(fixture->frame().Enabled());
         QTRY_COMPARE(QApplication::focusWidget(), fixture->editor());
     }
 
@@ -839,7 +840,7 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
         QVERIFY(DialogFixture::destroyed(guard));
         QCOMPARE(fixture->editor()->SelFontSize(), std::optional<double>(size));
-        QVERIFY(fixture->frame().isEnabled());
+        QVERIFY(fixture->frame().Enabled());
     }
 
     // No document: both effects ticked, bold and italic, the first contents remembered; OK and
@@ -877,7 +878,7 @@ private slots:
         QCOMPARE(toolbarSize(), button == "cmdCancelar" ? QStringLiteral("10") : "14");
         if (guard)
             dialog->close();
-        QVERIFY(fixture->frame().isEnabled());
+        QVERIFY(fixture->frame().Enabled());
         QVERIFY(fixture->platform().messageBoxes.shown.isEmpty());
     }
 

@@ -83,7 +83,7 @@ private slots:
             frmFormatarFontes *dialog = nullptr;
             openFromFormatMenu(frame, dialog);
             QVERIFY(dialog);
-            QVERIFY(!frame.isEnabled());
+            QVERIFY(!frame.Enabled());
             const QPointer<QWidget> guard(dialog);
             QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("txtTamanhoDaFonte"))->text(),
                      QStringLiteral("10.5"));
@@ -102,7 +102,7 @@ private slots:
             QTRY_VERIFY(DialogFixture::destroyed(guard));
             QCOMPARE(formatsOf(editor->document()), before);
             QVERIFY(!editor->document()->isUndoAvailable());
-            QVERIFY(frame.isEnabled());
+            QVERIFY(frame.Enabled());
             QTRY_COMPARE(QApplication::focusWidget(), editor);
             QCOMPARE(frame.cboTamanhoDaFonte()->currentText(), QStringLiteral("10.5"));
         }

@@ -141,7 +141,7 @@ void PictureDialogTest::dialogLooksAsDesigned()
     QVERIFY(
         !(dialog->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY(dialog->windowFlags() & Qt::WindowCloseButtonHint);
-    QVERIFY(!fixture->frame().isEnabled());
+    QVERIFY(!fixture->frame().Enabled());
 
     auto *preview = control<QLabel>(dialog, "imgExemplo");
     auto *insert = control<QPushButton>(dialog, "cmdInserir");
@@ -437,13 +437,11 @@ void PictureDialogTest::insertRunsInOrder()
     ScriptedPlatform &platform = fixture->platform();
 
     bool frameDisabledWhenSet = false;
-    platform.pictureClipboard.whenSet = [&] {
-        frameDisabledWhenSet = !fixture->frame().isEnabled();
-    };
+    platform.pictureClipboard.whenSet = [&] { frameDisabledWhenSet = !fixture->frame().Enabled(); };
     bool readyWhenQueued = false;
     platform.keyStrokes.whenQueued = [&] {
-        readyWhenQueued = fixture->frame().isEnabled() &&
-                          fixture->frame().focusWidget() == editor && alive && alive->isVisible() &&
+        readyWhenQueued = fixture->frame().Enabled() && fixture->frame().focusWidget() == editor &&
+                          alive && alive->isVisible() &&
                           platform.pictureClipboard.picture.size() == QSize(64, 48);
     };
 
@@ -459,7 +457,7 @@ void PictureDialogTest::insertRunsInOrder()
     QVERIFY(readyWhenQueued);
     QCOMPARE(platform.keyStrokes.queued, QList<QKeyCombination>{Qt::CTRL | Qt::Key_V});
     QVERIFY(DialogFixture::destroyed(alive));
-    QVERIFY(fixture->frame().isEnabled());
+    QVERIFY(fixture->frame().Enabled());
     // The dialog writes nothing into the document itself: the keystroke does.
     QCOMPARE(editor->Text(), QStringLiteral("text"));
 }
@@ -473,7 +471,7 @@ void PictureDialogTest::insertWithEmptyPreviewChangesNothing()
     QVERIFY(fixture->platform().pictureClipboard.calls.isEmpty());
     QVERIFY(fixture->platform().keyStrokes.queued.isEmpty());
     QVERIFY(dialog->isVisible());
-    QVERIFY(!fixture->frame().isEnabled());
+    QVERIFY(!fixture->frame().Enabled());
 
     // After a file that is not a picture, the same.
     QTest::ignoreMessage(QtWarningMsg, notAPicture);
@@ -484,7 +482,7 @@ void PictureDialogTest::insertWithEmptyPreviewChangesNothing()
     QVERIFY(dialog->isVisible());
 
     dialog->close();
-    QVERIFY(fixture->frame().isEnabled());
+    QVERIFY(fixture->frame().Enabled());
 }
 
 void PictureDialogTest::insertWithNoDocumentLeavesPictureOnClipboard()
@@ -500,7 +498,7 @@ void PictureDialogTest::insertWithNoDocumentLeavesPictureOnClipboard()
     QCOMPARE(fixture->platform().pictureClipboard.picture.size(), QSize(40, 30));
     QVERIFY(fixture->platform().keyStrokes.queued.isEmpty());
     QVERIFY(DialogFixture::destroyed(alive));
-    QVERIFY(fixture->frame().isEnabled());
+    QVERIFY(fixture->frame().Enabled());
 }
 
 void PictureDialogTest::closingTouchesNothing()
@@ -515,7 +513,7 @@ void PictureDialogTest::closingTouchesNothing()
     QVERIFY(DialogFixture::destroyed(alive));
     QVERIFY(fixture->platform().pictureClipboard.calls.isEmpty());
     QVERIFY(fixture->platform().keyStrokes.queued.isEmpty());
-    QVERIFY(fixture->frame().isEnabled());
+    QVERIFY(fixture->frame().Enabled());
     QCOMPARE(editor->Text(), QStringLiteral("kept"));
 }
 
