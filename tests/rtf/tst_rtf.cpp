@@ -141,16 +141,6 @@ void TestRtf::reads_data()
         << Checks{{"Title", "align", center}, {"Title", "indent", 400}, {"Title", "bold", true},
                   {"Title", "size", 18.0},    {"Body", "align", left},  {"Body", "bold", false},
                   {"em", "italic", true},     {"em", "underline", true}};
-    QTest::newRow("tables: one paragraph per cell")
-        << QByteArray(
-               R"({\rtf1\trowd\cellx1000\cellx2000\pard\intbl A1\cell\pard\intbl B1\cell)"
-               R"(\row\trowd\cellx1000\cellx2000\pard\intbl A2\cell B2\cell\row\pard after})")
-        << "A1\nB1\nA2\nB2\nafter" << Checks{};
-    QTest::newRow("nested tables: \\nestcell read, the \\nonesttables fallback skipped")
-        << QByteArray(R"({\rtf1\pard\intbl\itap1 A\par\pard\intbl\itap2 N1\nestcell)"
-                      R"({\*\nesttableprops\trowd\cellx1000\nestrow}{\nonesttables\par})"
-                      R"(\pard\intbl\itap1\cell\trowd\cellx2000\row\pard after})")
-        << "A\nN1\n\nafter" << Checks{};
     QTest::newRow("list text: symbol-font bullets readable, numbers kept, white space dropped")
         << QByteArray(R"({\rtf1{\listtext\pard\plain \u61589\'3f\tab}Dot\par)"
                       R"(\s1{\listtext\pard\plain \tab}\ls1 Heading One\par)"

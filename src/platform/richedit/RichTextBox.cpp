@@ -1,6 +1,7 @@
 #include "RichTextBox.h"
 
 #include "DocumentFile.h"
+#include "DocumentText.h"
 #include "LocaleText.h"
 #include "PlainText.h"
 #include "Units.h"
@@ -372,7 +373,7 @@ int RichTextBox::Find(const QString &text, std::optional<int> start, std::option
 
 QString RichTextBox::Text() const
 {
-    return toPlainText();
+    return documentText(*document());
 }
 
 bool RichTextBox::setFileName(const QString &path, QString *error)
@@ -384,6 +385,7 @@ bool RichTextBox::setFileName(const QString &path, QString *error)
     auto *loaded = new QTextDocument(this);
     loaded->setDefaultFont(document()->defaultFont());
     loaded->setUndoRedoEnabled(false);
+    QStringList warnings;
     if (rtf::isRtf(data)) {
         const rtf::ReadResult result = rtf::read(data, *loaded);
         if (!result.ok) {
@@ -392,6 +394,7 @@ bool RichTextBox::setFileName(const QString &path, QString *error)
                 *error = result.error;
             return false;
         }
+        warnings = result.warnings;
     } else {
         loaded->setPlainText(plaintext::decode(data));
     }
@@ -401,6 +404,7 @@ bool RichTextBox::setFileName(const QString &path, QString *error)
     setRightMargin(m_rightMarginTwips);
     moveCursor(QTextCursor::Start);
     m_fileName = path;
+    m_loadWarnings = warnings;
     return true;
 }
 

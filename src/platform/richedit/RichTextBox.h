@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QTextEdit>
 #include <optional>
 
@@ -68,6 +69,8 @@ public:
     QString FileName() const { return m_fileName; }
     // Loads the file: rich text when its content is Rich Text Format, plain text otherwise.
     bool setFileName(const QString &path, QString *error = nullptr);
+    // What the last loaded file held that could be read only in part or not at all.
+    QStringList loadWarnings() const { return m_loadWarnings; }
     bool SaveFile(const QString &path, FileType type, QString *error = nullptr) const;
 
     void setWidthTwips(double twips);
@@ -96,4 +99,5 @@ private:
 
     int m_rightMarginTwips = 0;
     QString m_fileName;
+    QStringList m_loadWarnings;
 };

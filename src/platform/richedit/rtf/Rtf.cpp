@@ -1,5 +1,6 @@
 #include "Rtf.h"
 
+#include "RtfLog.h"
 #include "RtfReader.h"
 #include "RtfWriter.h"
 
@@ -9,6 +10,8 @@
 #include <cctype>
 
 namespace rtf {
+
+Q_LOGGING_CATEGORY(lcRtf, "tinora.rtf")
 
 bool isRtf(const QByteArray &data)
 {
@@ -21,10 +24,12 @@ bool isRtf(const QByteArray &data)
 ReadResult read(const QByteArray &data, QTextDocument &document)
 {
     if (data.isEmpty())
-        return {false, QStringLiteral("The file is empty.")};
+        return {false, QStringLiteral("The file is empty."), {}};
     if (!isRtf(data))
-        return {false, QStringLiteral("The file is not in Rich Text Format: it does not start "
-                                      "with \"{\\rtf\".")};
+        return {false,
+                QStringLiteral("The file is not in Rich Text Format: it does not start "
+                               "with \"{\\rtf\"."),
+                {}};
     const bool undo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
     document.clear();
@@ -34,7 +39,7 @@ ReadResult read(const QByteArray &data, QTextDocument &document)
     reader.read(std::string_view(data.constData(), std::size_t(data.size())));
     batch.endEditBlock();
     document.setUndoRedoEnabled(undo);
-    return {true, {}};
+    return {true, {}, reader.warnings()};
 }
 
 QByteArray write(const QTextDocument &document)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class QTextDocument;
 
@@ -13,10 +14,12 @@ bool isRtf(const QByteArray &data);
 
 struct ReadResult {
     bool ok = false;
-    QString error; // why nothing could be read, when !ok
+    QString error;        // why nothing could be read, when !ok
+    QStringList warnings; // what was read only in part or left out, when ok
 };
 
-// Replaces the document's content with what the data holds.
+// Replaces the document's content with what the data holds. What had to be left out is
+// in the result's warnings and logged in the category "tinora.rtf".
 ReadResult read(const QByteArray &data, QTextDocument &document);
 
 // The whole document as Rich Text Format.

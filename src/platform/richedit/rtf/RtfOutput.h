@@ -21,6 +21,8 @@ public:
     void closeGroup();
     void text(QStringView text);
     void hex(const QByteArray &bytes);
+    // One byte as \'hh, for text whose bytes have their own meaning (a list level's text).
+    void byte(unsigned char value);
     void newLine();
 
     // The RTF written so far; the Output is empty afterwards.
