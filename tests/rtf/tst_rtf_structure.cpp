@@ -82,6 +82,13 @@ void TestRtfStructure::reads_data()
                       R"(\trowd\cellx1000\cellx2000\cellx3000\pard\intbl c\cell d\cell e\cell\row)"
                       R"(\trowd\cellx3000\pard\intbl f\cell\row})")
         << "[a | b{2x1} / c | d | e / f{3x1}]\n";
+    QTest::newRow("cells on a grid of all the rows' edges, merged across and down")
+        << QByteArray(
+               R"({\rtf1\trowd\cellx1000\cellx2000\cellx3000)"
+               R"(\pard\intbl a1\cell b1\cell c1\cell\row)"
+               R"(\trowd\cellx2000\clvmgf\cellx3000\pard\intbl wide\cell tall\cell\row)"
+               R"(\trowd\cellx500\cellx2000\clvmrg\cellx3000\pard\intbl x\cell y\cell\cell\row})")
+        << "[a1{2x1} | b1 | c1 / wide{3x1} | tall{1x2} / x | y{2x1}]\n";
     QTest::newRow("two tables apart")
         << QByteArray(R"({\rtf1\trowd\cellx1000\pard\intbl a\cell\row\pard between\par)"
                       R"(\trowd\cellx1000\pard\intbl b\cell\row})")

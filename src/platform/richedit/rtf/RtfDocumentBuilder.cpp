@@ -248,6 +248,11 @@ void DocumentBuilder::appendChar(char32_t c, const CharProps &chars, const ParaP
     startParagraph(para);
     switchRun(chars);
     decodeBytes();
+    if (c >= 0xF020 && c <= 0xF0FF) { // a symbol font's character, as writers give them
+        const int codepage = m_tables.codepageOf(chars.font);
+        if (codepage == symbolCodepage || codepage == pictographCodepage)
+            c = symbolCharacter(codepage, static_cast<unsigned char>(c & 0xFF));
+    }
     if (c > 0xFFFF && c <= 0x10FFFF) {
         const char32_t codes[] = {c};
         m_run.append(QString::fromUcs4(codes, 1));

@@ -668,9 +668,16 @@ void Reader::commitFont(FontEntry &font)
     if (font.active && font.number >= 0 &&
         (m_tables.fonts.size() < Tables::maxEntries || m_tables.fonts.contains(font.number))) {
         TextDecoder decoder;
-        const int codepage = font.codepage ? font.codepage : m_tables.codepage;
+        // A symbol font's name is in the document's code page.
+        const int codepage =
+            font.codepage && font.codepage != symbolCodepage ? font.codepage : m_tables.codepage;
         const QString name = (font.name + decoder.decode(codepage, font.bytes)).trimmed();
-        m_tables.fonts.insert(font.number, Font{name, font.codepage});
+        int fontCodepage = font.codepage;
+        if (fontCodepage == symbolCodepage ||
+            name.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0 ||
+            name.startsWith(QLatin1String("Wingdings"), Qt::CaseInsensitive))
+            fontCodepage = symbolFontCodepage(name);
+        m_tables.fonts.insert(font.number, Font{name, fontCodepage});
         m_builder.tablesChanged();
     }
     font = FontEntry{};

@@ -11,8 +11,10 @@ class QTextTable;
 namespace rtf {
 
 // Builds one QTextTable from RTF's rows: cells are added as their text comes (a row's
-// definition follows its cells), the grid grows to the widest row, and when the table
-// is done its column widths, merged cells and the end of shorter rows are set.
+// definition may follow its cells). When a row ends, its cells are placed on the table's
+// grid of columns, whose edges are all the rows' cell edges (\cellx): a cell that spans
+// several of them is merged across them. When the table is done its column widths,
+// merged cells and the end of shorter rows are set.
 class TableBuilder {
 public:
     // Inserts an empty table at the cursor and puts the cursor into its first cell.
@@ -34,8 +36,11 @@ private:
     struct Row {
         int cells = 0;
         std::shared_ptr<const RowDefinition> definition; // null: the row had no \row
+        std::vector<int> columns;                        // each cell's first grid column
     };
     void ensureCell(int row, int column);
+    void placeOnGrid(Row &done);
+    void splitColumn(int column, std::vector<int> &current);
     void formatCells(int row, const Row &done);
     void setColumnWidths();
     void mergeCells();
@@ -43,6 +48,7 @@ private:
     const Tables &m_tables;
     QTextTable *m_table = nullptr;
     std::vector<Row> m_rows;
+    std::vector<int> m_edges; // the grid columns' right edges, twips, ascending
     int m_row = 0;
     int m_column = 0;
     int m_columnsUsed = 1;
