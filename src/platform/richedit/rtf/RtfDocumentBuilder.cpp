@@ -150,6 +150,11 @@ const ListLevel *DocumentBuilder::shownList(const ParaProps &para) const
     if (!level || level->kind == ListLevel::Kind::Other || level->otherLevels ||
         (level->kind != ListLevel::Kind::Bullet && level->start != 1))
         return nullptr;
+    if (level->kind != ListLevel::Kind::Bullet) {
+        const auto open = m_lists.constFind({para.list, para.listLevel});
+        if (open != m_lists.constEnd() && open->list && open->items >= maxListItems)
+            return nullptr;
+    }
     return level;
 }
 
@@ -163,9 +168,10 @@ void DocumentBuilder::addToList(const ParaProps &para, const ListLevel &level)
         else
             ++it;
     }
-    QPointer<QTextList> &list = m_lists[{para.list, para.listLevel}];
-    if (list) {
-        list->add(m_cursor.block());
+    OpenList &open = m_lists[{para.list, para.listLevel}];
+    if (open.list && open.items < maxListItems) {
+        open.list->add(m_cursor.block());
+        ++open.items;
         return;
     }
     QTextListFormat format;
@@ -175,7 +181,8 @@ void DocumentBuilder::addToList(const ParaProps &para, const ListLevel &level)
         format.setNumberPrefix(level.prefix);
         format.setNumberSuffix(level.suffix);
     }
-    list = m_cursor.createList(format);
+    open.list = m_cursor.createList(format);
+    open.items = 1;
 }
 
 void DocumentBuilder::moveToLevel(int level)

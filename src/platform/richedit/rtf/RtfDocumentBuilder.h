@@ -91,7 +91,15 @@ private:
     std::vector<std::unique_ptr<TableBuilder>> m_openTables; // outermost first
     QString m_label;
     CharProps m_labelChars;
-    QHash<std::pair<int, int>, QPointer<QTextList>> m_lists; // by list and level
+    // Adding an item to a QTextList costs time in proportion to its items, so one list
+    // holds at most maxListItems; a longer bullet list goes on in another QTextList of the
+    // same look, and the items of a longer numbered list past that keep the file's labels.
+    static constexpr int maxListItems = 250;
+    struct OpenList {
+        QPointer<QTextList> list;
+        int items = 0;
+    };
+    QHash<std::pair<int, int>, OpenList> m_lists; // by list and level
 };
 
 } // namespace rtf
