@@ -250,8 +250,8 @@ void TestRtfBadInput::reportsWhatWasLeftOut_data()
     QTest::newRow("format runs") << runs + "}"
                                  << "keeps the last format";
     QTest::newRow("unknown destinations and dropped parts")
-        << QByteArray("{\\rtf1 a{\\*\\foo x}{\\header h}{\\fonttbl{\\*\\bar y}}}")
-        << "\\foo, \\header.";
+        << QByteArray("{\\rtf1 a{\\*\\foo x}{\\header h}{\\fonttbl{\\*\\bar y}}b{\\footnote f}}")
+        << "\\foo, \\footnote.";
     QTest::newRow("a row of 10,000 cells") << tenThousandCells() << "more than 4096 cells";
 }
 

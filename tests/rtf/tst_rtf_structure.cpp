@@ -34,6 +34,7 @@ private slots:
     void reads();
     void tableProperties();
     void tableTextCountsEachCellEndOnce();
+    void headersFootersAndInformationAreKept();
 
 private:
     void readInto(const QByteArray &rtf, QTextDocument &document);
@@ -205,6 +206,24 @@ void TestRtfStructure::tableTextCountsEachCellEndOnce()
         QCOMPARE(editor.Find(word, 0), int(text.indexOf(word)));
         QCOMPARE(editor.SelText(), word);
     }
+}
+
+// Not shown, but kept with the document and written back as they were.
+void TestRtfStructure::headersFootersAndInformationAreKept()
+{
+    const QByteArray info = R"({\info{\title Minutes}{\author Ana}})";
+    const QByteArray header = R"({\header\pard\qc Page {\field{\*\fldinst PAGE}}\par})";
+    const QByteArray footer = R"({\footerl\pard Left\par})";
+    QTextDocument document;
+    readInto("{\\rtf1\\ansi" + info + header + footer + R"(\pard Body\par})", document);
+    QCOMPARE(document.toPlainText(), QString("Body"));
+    const QByteArray written = rtf::write(document);
+    for (const QByteArray &group : {info, header, footer})
+        QVERIFY2(written.contains(group), written.constData());
+    QTextDocument again;
+    readInto(written, again);
+    QCOMPARE(again.toPlainText(), QString("Body"));
+    QCOMPARE(rtf::write(again), written);
 }
 
 QTEST_MAIN(TestRtfStructure)

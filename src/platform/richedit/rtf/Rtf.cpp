@@ -39,6 +39,7 @@ ReadResult read(const QByteArray &data, QTextDocument &document)
     reader.read(std::string_view(data.constData(), std::size_t(data.size())));
     batch.endEditBlock();
     document.setUndoRedoEnabled(undo);
+    document.setProperty(keptGroupsProperty, QVariant::fromValue(reader.keptGroups()));
     return {true, {}, reader.warnings()};
 }
 

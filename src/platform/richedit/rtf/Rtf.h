@@ -18,6 +18,10 @@ struct ReadResult {
     QStringList warnings; // what was read only in part or left out, when ok
 };
 
+// The name of the document's property that holds the RTF groups kept as they were read
+// (headers, footers, document information, as a QByteArrayList); write() writes them back.
+constexpr char keptGroupsProperty[] = "rtfKeptGroups";
+
 // Replaces the document's content with what the data holds. What had to be left out is
 // in the result's warnings and logged in the category "tinora.rtf".
 ReadResult read(const QByteArray &data, QTextDocument &document);

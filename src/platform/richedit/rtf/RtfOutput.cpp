@@ -127,6 +127,12 @@ void Output::text(QStringView text)
     }
 }
 
+void Output::raw(const QByteArray &rtf)
+{
+    put(std::string_view(rtf.constData(), std::size_t(rtf.size())));
+    m_afterWord = false;
+}
+
 void Output::byte(unsigned char value)
 {
     static constexpr char digits[] = "0123456789abcdef";

@@ -18,6 +18,12 @@ constexpr qsizetype maxShapePropertyName = 64; // longer names are none we read
 constexpr int maxPictureDimension = 1 << 20;
 constexpr std::size_t maxDepthLimit = std::size_t(1) << 20;
 constexpr qsizetype maxReportedNames = 20;
+constexpr qsizetype maxKeptGroups = 64;
+
+// Destinations kept as they are and written back: headers, footers, the information.
+constexpr std::string_view keptDestinations[] = {
+    "footer", "footerf", "footerl", "footerr", "header", "headerf", "headerl", "headerr", "info",
+};
 // Decoded pixels allowed per byte of file, within fixed bounds, for all pictures together.
 constexpr qint64 pixelsPerFileByte = 32;
 constexpr qint64 minPixelBudget = 16LL * 1024 * 1024;
@@ -107,9 +113,9 @@ template <typename Entry> Entry &Reader::startData(GroupState &group, Entry entr
 void Reader::dispatch(Token &token)
 {
     if (token.type == Token::Type::GroupStart)
-        return groupStart();
+        return groupStart(token.chars.data());
     if (token.type == Token::Type::GroupEnd)
-        return groupEnd();
+        return groupEnd(token.chars.data());
     if (m_overflow > 0 || m_stack.empty())
         return;
     if (m_fallbackToSkip > 0 && skipFallback(token))
@@ -153,7 +159,7 @@ bool Reader::skipFallback(Token &token)
     return true;
 }
 
-void Reader::groupStart()
+void Reader::groupStart(const char *brace)
 {
     m_fallbackToSkip = 0;
     if (m_overflow > 0 || m_stack.size() >= m_depthLimit) {
@@ -169,6 +175,7 @@ void Reader::groupStart()
     }
     m_stack.push_back(m_stack.back().child());
     GroupState &group = state();
+    group.start = brace;
     // An entry of the font table or the style sheet in its own group, directly inside
     // the table's group.
     const GroupState &parent = m_stack[m_stack.size() - 2];
@@ -184,7 +191,7 @@ void Reader::groupStart()
     }
 }
 
-void Reader::groupEnd()
+void Reader::groupEnd(const char *brace)
 {
     m_fallbackToSkip = 0;
     if (m_overflow > 0) {
@@ -193,6 +200,8 @@ void Reader::groupEnd()
     }
     if (m_stack.empty())
         return;
+    if (state().kept && state().start && m_keptGroups.size() < maxKeptGroups)
+        m_keptGroups.append(QByteArray(state().start, qsizetype(brace + 1 - state().start)));
     finishGroup(state());
     if (m_stack.size() == 1) {
         m_builder.finish(state().para);
@@ -262,6 +271,13 @@ void Reader::destinationWord(const WordInfo &info, std::string_view name)
     const bool inBody = group.destination == Destination::Body;
     switch (info.word) {
     case Word::SkipDestination:
+        if (inBody && m_stack.size() == 2 &&
+            std::find(std::begin(keptDestinations), std::end(keptDestinations), name) !=
+                std::end(keptDestinations)) {
+            group.kept = true;
+            group.destination = Destination::Skip;
+            return;
+        }
         if (inBody && std::find(std::begin(droppedContent), std::end(droppedContent), name) !=
                           std::end(droppedContent))
             m_skippedNames.insert(QByteArray(name.data(), qsizetype(name.size())));

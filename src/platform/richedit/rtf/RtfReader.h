@@ -6,6 +6,7 @@
 #include "RtfState.h"
 #include "RtfTokenizer.h"
 
+#include <QByteArrayList>
 #include <QSet>
 #include <QStringList>
 #include <string_view>
@@ -33,14 +34,16 @@ public:
 
     // What was dropped or cut short, one line each, in the order first met.
     QStringList warnings() const;
+    // The groups kept as they were, to be written back: headers, footers, information.
+    QByteArrayList keptGroups() const { return m_keptGroups; }
 
 private:
     GroupState &state() { return m_stack.back(); }
     template <typename Entry> Entry *data();
     template <typename Entry> Entry &startData(GroupState &group, Entry entry = {});
     void dispatch(Token &token);
-    void groupStart();
-    void groupEnd();
+    void groupStart(const char *brace);
+    void groupEnd(const char *brace);
     void finishGroup(GroupState &group);
     bool skipFallback(Token &token);
     void warn(const QString &message);
@@ -94,6 +97,7 @@ private:
 
     QStringList m_warnings;
     QSet<QByteArray> m_skippedNames;
+    QByteArrayList m_keptGroups;
 };
 
 } // namespace rtf

@@ -190,6 +190,8 @@ struct GroupState {
     // The stack index of the group whose data this group's destination fills.
     std::size_t owner = 0;
     std::unique_ptr<DestinationData> data; // set only on the group that starts it
+    const char *start = nullptr;           // the group's opening brace in the data
+    bool kept = false; // the group is kept as it is (headers, footers, information)
 
     // A nested group: the same properties, the same owner, none of the data.
     GroupState child() const

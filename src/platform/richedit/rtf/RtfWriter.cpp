@@ -1,5 +1,6 @@
 #include "RtfWriter.h"
 
+#include "Rtf.h"
 #include "Units.h"
 
 #include <QBuffer>
@@ -389,6 +390,17 @@ void Writer::header()
     m_out.closeGroup();
     m_out.newLine();
     listTables();
+    keptGroups();
+}
+
+// Headers, footers and the document information, as they were read.
+void Writer::keptGroups()
+{
+    const QByteArrayList groups = m_document.property(keptGroupsProperty).value<QByteArrayList>();
+    for (const QByteArray &group : groups) {
+        m_out.raw(group);
+        m_out.newLine();
+    }
 }
 
 // The blocks and tables of a frame or a table cell. The last paragraph of a cell ends

@@ -52,6 +52,7 @@ private:
     void collectCellColors(const QTextFrame *frame);
     void collectLists();
     void listTables();
+    void keptGroups();
     void listLevel(const QTextListFormat &format, int level);
     void listProperties(const QTextBlock &block);
     const RunProperties &runProperties(const QTextFragment &fragment);
