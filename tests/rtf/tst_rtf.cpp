@@ -109,10 +109,10 @@ void TestRtf::reads_data()
     QTest::newRow("the properties at \\par format the paragraph")
         << QByteArray(R"({\rtf1 One\qc\par Two})") << "One\nTwo"
         << Checks{{"One", "align", center}, {"Two", "align", center}};
-    QTest::newRow("unknown destinations, \\info, header, footer, footnote stay out")
+    QTest::newRow("unknown destinations, \\info, header, footer stay out; a footnote is its number")
         << QByteArray(R"({\rtf1{\info{\title T}{\author A}}{\header H}{\footerl F}{\*\foo X})"
                       R"(A{\footnote\pard N\par}B{\*\bkmkstart b}C{\unknownword D}})")
-        << "ABCD" << Checks{};
+        << "A1BCD" << Checks{};
     QTest::newRow("fields show their result only")
         << QByteArray(R"({\rtf1 go {\field{\*\fldinst{HYPERLINK "http://x/"}}{\fldrslt{\ul link}}})"
                       R"({\field{\fldinst PAGE}{\fldrslt 7}} end})")

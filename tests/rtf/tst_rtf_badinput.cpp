@@ -150,6 +150,10 @@ void TestRtfBadInput::survives_data()
                       "\\pard\\intbl a\\cell b\\cell c\\cell\\row}")
         << QString();
     QTest::newRow("a row of 10,000 cells") << tenThousandCells() << QString();
+    QTest::newRow("footnotes inside footnotes, 10,000 deep")
+        << QByteArray("{\\rtf1 a" + QByteArray("{\\footnote n").repeated(10000) +
+                      QByteArray(10000, '}') + "b}")
+        << "a1b";
     QTest::newRow("tables nested 100,000 levels")
         << QByteArray("{\\rtf1\\pard\\intbl\\itap100000 deep\\nestcell\\nestrow\\row}")
         << QString();
@@ -251,7 +255,7 @@ void TestRtfBadInput::reportsWhatWasLeftOut_data()
                                  << "keeps the last format";
     QTest::newRow("unknown destinations and dropped parts")
         << QByteArray("{\\rtf1 a{\\*\\foo x}{\\header h}{\\fonttbl{\\*\\bar y}}b{\\footnote f}}")
-        << "\\foo, \\footnote.";
+        << "\\foo.";
     QTest::newRow("a row of 10,000 cells") << tenThousandCells() << "more than 4096 cells";
 }
 

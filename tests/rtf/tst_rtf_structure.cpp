@@ -35,6 +35,7 @@ private slots:
     void tableProperties();
     void tableTextCountsEachCellEndOnce();
     void headersFootersAndInformationAreKept();
+    void footnotesShowTheirNumberAndAreKept();
 
 private:
     void readInto(const QByteArray &rtf, QTextDocument &document);
@@ -223,6 +224,28 @@ void TestRtfStructure::headersFootersAndInformationAreKept()
     QTextDocument again;
     readInto(written, again);
     QCOMPARE(again.toPlainText(), QString("Body"));
+    QCOMPARE(rtf::write(again), written);
+}
+
+// The mark is the note's number, raised; the note is written back as a footnote, and
+// plain text lists the notes.
+void TestRtfStructure::footnotesShowTheirNumberAndAreKept()
+{
+    const QByteArray first = R"({\footnote\pard\plain{\super\chftn} First {\b note}.})";
+    const QByteArray second = R"({\*\footnote\pard{\super\chftn} Second{\footnote inner}.})";
+    QTextDocument document;
+    readInto("{\\rtf1 Body{\\super\\chftn}" + first + " more" + second + "\\par}", document);
+    QCOMPARE(document.toPlainText(), QString("Body1 more2"));
+    QTextCursor mark(&document);
+    mark.setPosition(5);
+    QCOMPARE(mark.charFormat().verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    QCOMPARE(rtf::footnotes(document), QStringList({"[1] First note.", "[2] Second1."}));
+    const QByteArray written = rtf::write(document);
+    QVERIFY(written.contains(first));
+    QVERIFY(written.contains(second));
+    QTextDocument again;
+    readInto(written, again);
+    QCOMPARE(again.toPlainText(), QString("Body1 more2"));
     QCOMPARE(rtf::write(again), written);
 }
 

@@ -410,9 +410,14 @@ bool RichTextBox::setFileName(const QString &path, QString *error)
 
 bool RichTextBox::SaveFile(const QString &path, FileType type, QString *error) const
 {
-    const QByteArray data = type == FileType::RichText
-                                ? rtf::write(*document())
-                                : plaintext::encode(plaintext::fromDocumentText(Text()));
+    QString text;
+    if (type == FileType::PlainText) {
+        text = plaintext::fromDocumentText(Text());
+        if (const QStringList notes = rtf::footnotes(*document()); !notes.isEmpty())
+            text += QLatin1String("\n\n") + notes.join(QLatin1Char('\n')); // after a blank line
+    }
+    const QByteArray data =
+        type == FileType::RichText ? rtf::write(*document()) : plaintext::encode(text);
     return documentfile::write(path, data, error);
 }
 

@@ -4,6 +4,7 @@
 #include "RtfReader.h"
 #include "RtfWriter.h"
 
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
@@ -41,6 +42,29 @@ ReadResult read(const QByteArray &data, QTextDocument &document)
     document.setUndoRedoEnabled(undo);
     document.setProperty(keptGroupsProperty, QVariant::fromValue(reader.keptGroups()));
     return {true, {}, reader.warnings()};
+}
+
+QStringList footnotes(const QTextDocument &document)
+{
+    QStringList notes;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QVariant note = it.fragment().charFormat().property(footnoteProperty);
+            if (!note.isValid())
+                continue;
+            // The note's group read as a document of its own: "{\footnote ...}".
+            QByteArray rtf = note.toByteArray();
+            const qsizetype word = rtf.indexOf("\\footnote");
+            if (word < 0)
+                continue;
+            rtf = "{\\rtf1 " + rtf.mid(word + 9);
+            QTextDocument text;
+            read(rtf, text);
+            notes.append(QStringLiteral("[%1] %2").arg(it.fragment().text(),
+                                                       text.toPlainText().simplified()));
+        }
+    }
+    return notes;
 }
 
 QByteArray write(const QTextDocument &document)

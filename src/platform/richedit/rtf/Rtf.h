@@ -21,6 +21,11 @@ struct ReadResult {
 // The name of the document's property that holds the RTF groups kept as they were read
 // (headers, footers, document information, as a QByteArrayList); write() writes them back.
 constexpr char keptGroupsProperty[] = "rtfKeptGroups";
+// The character format property of a footnote's number in the text: the note's RTF group.
+constexpr int footnoteProperty = 0x100000 + 1; // QTextFormat::UserProperty + 1
+
+// The text of the document's footnotes, in order, each as "[n] text" on a line of its own.
+QStringList footnotes(const QTextDocument &document);
 
 // Replaces the document's content with what the data holds. What had to be left out is
 // in the result's warnings and logged in the category "tinora.rtf".

@@ -1,5 +1,6 @@
 #include "RtfDocumentBuilder.h"
 
+#include "Rtf.h"
 #include "Units.h"
 
 #include <QTextDocument>
@@ -108,6 +109,20 @@ void DocumentBuilder::startParagraph(const ParaProps &para)
         m_run += m_label;
     }
     m_label.clear();
+}
+
+void DocumentBuilder::appendFootnote(const QByteArray &note, const CharProps &chars,
+                                     const ParaProps &para)
+{
+    if (chars.hidden)
+        return;
+    startParagraph(para);
+    flushRun();
+    startBlockIfNeeded();
+    QTextCharFormat format = charFormat(chars);
+    format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    format.setProperty(footnoteProperty, note);
+    m_cursor.insertText(QString::number(++m_footnoteCount), format);
 }
 
 void DocumentBuilder::setListLabel(const QString &label, const CharProps &chars)

@@ -48,6 +48,8 @@ public:
     // The label a writer put before a list item (\listtext): shown before the next
     // paragraph's text unless that paragraph is in a list the toolkit numbers itself.
     void setListLabel(const QString &label, const CharProps &chars);
+    // A footnote: its number, raised, with the note's RTF kept on it (footnoteProperty).
+    void appendFootnote(const QByteArray &note, const CharProps &chars, const ParaProps &para);
     void finish(const ParaProps &para);
     // The font or colour table changed: formats made from the old tables are dropped.
     void tablesChanged();
@@ -85,6 +87,7 @@ private:
     bool m_needBlock = false;
     int m_paragraphRuns = 0; // format changes in the current paragraph
     int m_pictureCount = 0;
+    int m_footnoteCount = 0;
     bool m_paragraphStarted = false; // the current paragraph's place is settled
     bool m_formatRunsCut = false;
     bool m_cellsJoined = false;

@@ -30,10 +30,7 @@ constexpr qint64 minPixelBudget = 16LL * 1024 * 1024;
 constexpr qint64 maxPixelBudget = 256LL * 1024 * 1024;
 
 // Destinations that hold part of the document which this reader does not keep.
-constexpr std::string_view droppedContent[] = {
-    "annotation", "footer", "footerf", "footerl", "footerr",
-    "footnote",   "header", "headerf", "headerl", "headerr",
-};
+constexpr std::string_view droppedContent[] = {"annotation"};
 
 qint64 pixelBudget(qint64 dataSize)
 {
@@ -202,6 +199,12 @@ void Reader::groupEnd(const char *brace)
         return;
     if (state().kept && state().start && m_keptGroups.size() < maxKeptGroups)
         m_keptGroups.append(QByteArray(state().start, qsizetype(brace + 1 - state().start)));
+    if (state().footnote && state().start && m_stack.size() >= 2) {
+        // The note's mark goes where the note is, with the note kept on it.
+        const GroupState &parent = m_stack[m_stack.size() - 2];
+        m_builder.appendFootnote(QByteArray(state().start, qsizetype(brace + 1 - state().start)),
+                                 parent.chars, parent.para);
+    }
     finishGroup(state());
     if (m_stack.size() == 1) {
         m_builder.finish(state().para);
@@ -275,6 +278,11 @@ void Reader::destinationWord(const WordInfo &info, std::string_view name)
             std::find(std::begin(keptDestinations), std::end(keptDestinations), name) !=
                 std::end(keptDestinations)) {
             group.kept = true;
+            group.destination = Destination::Skip;
+            return;
+        }
+        if (inBody && name == "footnote") {
+            group.footnote = true;
             group.destination = Destination::Skip;
             return;
         }

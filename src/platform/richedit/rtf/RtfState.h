@@ -191,7 +191,8 @@ struct GroupState {
     std::size_t owner = 0;
     std::unique_ptr<DestinationData> data; // set only on the group that starts it
     const char *start = nullptr;           // the group's opening brace in the data
-    bool kept = false; // the group is kept as it is (headers, footers, information)
+    bool kept = false;     // the group is kept as it is (headers, footers, information)
+    bool footnote = false; // the group is a footnote, kept as it is on its number
 
     // A nested group: the same properties, the same owner, none of the data.
     GroupState child() const

@@ -572,6 +572,16 @@ void Writer::paragraph(const QTextBlock &block, int level, std::string_view end)
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         const QTextCharFormat format = fragment.charFormat();
+        if (format.hasProperty(footnoteProperty)) {
+            // The number is the writer's own mark; the note follows as it was read.
+            m_out.openGroup();
+            characterProperties(runProperties(fragment));
+            m_out.word("super");
+            m_out.word("chftn");
+            m_out.closeGroup();
+            m_out.raw(format.property(footnoteProperty).toByteArray());
+            continue;
+        }
         if (!format.isImageFormat()) {
             run(runProperties(fragment), fragment.text());
             continue;
