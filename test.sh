@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the test build (AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every test through CTest. Tests that need a real
-# X server get a private Xvfb display and a private session bus.
+# UndefinedBehaviorSanitizer) and a warning-free release build, and runs every test
+# through CTest. Tests that need a real X server get a private Xvfb display and a
+# private session bus.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
@@ -11,6 +12,10 @@ install_missing "${build_packages[@]}" "${runtime_packages[@]}" "${test_packages
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTINORA_SANITIZE=ON \
     -DTINORA_BUILD_TESTS=ON
 cmake --build build-test
+
+# The release configuration, tests included, must build without a single warning.
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTINORA_WERROR=ON
+cmake --build build-release
 
 work=$(mktemp -d /tmp/tinora-test.XXXXXX)
 chmod 700 "$work"

@@ -1,9 +1,14 @@
 # Debian packages the build, the program and the tests need; sourced by run.sh and test.sh.
 
-build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libx11-dev)
+build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libx11-dev ccache)
 runtime_packages=(fonts-liberation fonts-dejavu-core tango-icon-theme)
-test_packages=(xvfb xauth xdotool xclip imagemagick dbus python3-dbusmock
-               libreoffice-writer-nogui pandoc)
+test_packages=(xvfb xauth xdotool xclip imagemagick dbus python3-dbusmock openbox wmctrl
+               libreoffice-writer-nogui pandoc cups printer-driver-cups-pdf poppler-utils
+               strace)
+# Building the Debian package (scripts/package.sh, and the test that builds one), and the
+# desktop's validators for the desktop entry and the AppStream metadata.
+package_packages=(dpkg-dev file)
+test_packages+=("${package_packages[@]}" desktop-file-utils appstream)
 
 # Installs the packages that are not installed yet (apt-get update only when needed).
 install_missing() {

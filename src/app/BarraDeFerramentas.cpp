@@ -8,6 +8,9 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
+#include <QWheelEvent>
+#include <algorithm>
 
 const BarraDeFerramentas::Position BarraDeFerramentas::layout[positions] = {
     {1, 1, "New"},     {2, 2, "Open"},        {3, 3, "Save"},
@@ -49,6 +52,9 @@ BarraDeFerramentas::BarraDeFerramentas(const Icones &pictures, QWidget *parent) 
     // after typing does.
     m_sizeBox->lineEdit()->installEventFilter(this);
     disconnect(m_sizeBox->lineEdit(), &QLineEdit::editingFinished, m_sizeBox, nullptr);
+    // The wheel and the arrow keys pick from the size shown, and only in a focused box.
+    m_sizeBox->setFocusPolicy(Qt::StrongFocus);
+    m_sizeBox->installEventFilter(this);
     m_sizeBox->setFixedSize(
         units::twipsToPixelsXRounded(sizeBoxWidthTwips),
         std::max(units::twipsToPixelsYRounded(sizeBoxHeightTwips), m_sizeBox->sizeHint().height()));
@@ -87,7 +93,65 @@ bool BarraDeFerramentas::eventFilter(QObject *watched, QEvent *event)
         if (key == Qt::Key_Return || key == Qt::Key_Enter)
             return true;
     }
+    if (watched == m_sizeBox && event->type() == QEvent::KeyPress) {
+        const auto *keyEvent = static_cast<QKeyEvent *>(event);
+        const bool plain = !(keyEvent->modifiers() & (Qt::AltModifier | Qt::ControlModifier));
+        if (plain && (keyEvent->key() == Qt::Key_Up || keyEvent->key() == Qt::Key_Down)) {
+            stepSize(keyEvent->key() == Qt::Key_Down ? 1 : -1);
+            return true;
+        }
+    }
+    if (watched == m_sizeBox && event->type() == QEvent::Wheel) {
+        // Over a box the user is not in, the wheel is not a pick.
+        if (m_sizeBox->hasFocus()) {
+            const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
+            if (delta != 0)
+                stepSize(delta < 0 ? 1 : -1);
+        }
+        return true;
+    }
     return QToolBar::eventFilter(watched, event);
+}
+
+int BarraDeFerramentas::neighbourEntry(int direction) const
+{
+    // The list is in ascending order; a size between two entries steps to the nearer one on
+    // its side, and the ends of the list stay where they are.
+    const int count = m_sizeBox->count();
+    if (count == 0)
+        return -1;
+    const QString shown = m_sizeBox->currentText();
+    const int exact = m_sizeBox->findText(shown, Qt::MatchExactly);
+    if (exact >= 0)
+        return std::clamp(exact + direction, 0, count - 1);
+    bool isNumber = false;
+    const double size = QLocale().toDouble(shown, &isNumber);
+    if (!isNumber)
+        return direction > 0 ? 0 : count - 1;
+    const auto entry = [this](int index) { return QLocale().toDouble(m_sizeBox->itemText(index)); };
+    if (direction > 0) {
+        for (int index = 0; index < count; ++index) {
+            if (entry(index) > size)
+                return index;
+        }
+        return count - 1;
+    }
+    for (int index = count - 1; index >= 0; --index) {
+        if (entry(index) < size)
+            return index;
+    }
+    return 0;
+}
+
+void BarraDeFerramentas::stepSize(int direction)
+{
+    const int index = neighbourEntry(direction);
+    if (index < 0)
+        return;
+    m_sizeBox->setCurrentIndex(index);
+    m_sizeBox->setEditText(m_sizeBox->itemText(index));
+    // Picking an entry by key is a pick like one with the mouse.
+    emit m_sizeBox->activated(index);
 }
 
 QAction *BarraDeFerramentas::button(int index) const

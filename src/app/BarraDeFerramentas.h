@@ -35,6 +35,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The list entry next to the size shown, downwards (1) or upwards (-1); -1 for none.
+    int neighbourEntry(int direction) const;
+    void stepSize(int direction);
+
     QList<QAction *> m_positions;
     QComboBox *m_sizeBox = nullptr;
 };

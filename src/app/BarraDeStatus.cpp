@@ -3,6 +3,7 @@
 #include "KeyLocks.h"
 #include "Units.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QTimer>
 
@@ -29,25 +30,35 @@ BarraDeStatus::BarraDeStatus(const KeyLocks &keyLocks, QWidget *parent)
 {
     setObjectName(QStringLiteral("BarraDeStatus"));
     setAccessibleName(QStringLiteral("Status Bar"));
-    setSizeGripEnabled(true);
+    // The panels sit side by side without gaps, so that five of them fit the restored
+    // window's width.
+    setSizeGripEnabled(false);
     const int width = units::twipsToPixelsXRounded(panelWidthTwips);
+    auto *row = new QWidget;
+    row->setObjectName(QStringLiteral("panels"));
+    auto *panels = new QHBoxLayout(row);
+    panels->setContentsMargins(0, 0, 0, 0);
+    panels->setSpacing(0);
+    addWidget(row, 1);
 
     for (int number = 1; number <= panelCount; ++number) {
         const PanelSettings &settings = panelSettings[number - 1];
         auto *label = new QLabel(QString::fromLatin1(settings.text));
         label->setObjectName(QStringLiteral("Panel%1").arg(number));
         label->setToolTip(QString::fromLatin1(settings.toolTip));
-        label->setAccessibleName(QString::fromLatin1(settings.toolTip));
+        // A screen reader hears the panel's text as its name, the tool-tip as its description.
+        label->setAccessibleDescription(QString::fromLatin1(settings.toolTip));
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
         label->setTextFormat(Qt::PlainText);
-        if (number == 1) {
+        if (number == Information) {
             label->setMinimumWidth(width);
-            addWidget(label, 1);
+            panels->addWidget(label, 1);
         } else {
             label->setFixedWidth(width);
-            label->setAlignment(number <= 3 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
-            addPermanentWidget(label);
+            const bool lockIndicator = number == CapsLock || number == NumLock;
+            label->setAlignment(lockIndicator ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+            panels->addWidget(label);
         }
         m_panels.append(label);
     }
@@ -78,16 +89,13 @@ void BarraDeStatus::setPanelText(int number, const QString &text)
 
 void BarraDeStatus::refreshLockIndicators()
 {
-    showLockState(m_panels.at(1), m_keyLocks.capsLock(), QStringLiteral("Caps Lock"));
-    showLockState(m_panels.at(2), m_keyLocks.numLock(), QStringLiteral("Num Lock"));
+    showLockState(panel(CapsLock), m_keyLocks.capsLock());
+    showLockState(panel(NumLock), m_keyLocks.numLock());
 }
 
-void BarraDeStatus::showLockState(QLabel *panel, std::optional<bool> on, const QString &key)
+void BarraDeStatus::showLockState(QLabel *panel, std::optional<bool> on)
 {
-    // Drawn normally while the lock is on, greyed while it is off or cannot be read.
+    // Drawn normally while the lock is on, greyed while it is off or cannot be read; the
+    // greyed state reaches assistive technology as the panel's disabled state.
     panel->setEnabled(on.value_or(false));
-    const QString state = !on   ? QStringLiteral("unknown")
-                          : *on ? QStringLiteral("on")
-                                : QStringLiteral("off");
-    panel->setAccessibleDescription(key + QLatin1Char(' ') + state);
 }

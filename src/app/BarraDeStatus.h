@@ -13,6 +13,8 @@ class BarraDeStatus : public QStatusBar {
     Q_OBJECT
 
 public:
+    // The panels by their numbers.
+    enum Panel : int { Information = 1, CapsLock = 2, NumLock = 3, Hour = 4, Date = 5 };
     static constexpr int panelCount = 5;
     static constexpr int panelWidthTwips = 1440;
 
@@ -26,7 +28,7 @@ public:
     void refreshLockIndicators();
 
 private:
-    void showLockState(QLabel *panel, std::optional<bool> on, const QString &key);
+    void showLockState(QLabel *panel, std::optional<bool> on);
 
     const KeyLocks &m_keyLocks;
     QList<QLabel *> m_panels;

@@ -27,22 +27,28 @@ const char *const standardNames[Icones::count] = {"document-new",
 
 const QColor ink(0x20, 0x20, 0x20);
 
-QPixmap blank()
+// The theme's pictures for these show one letter in every style, so the program draws the
+// letters the buttons name: a bold B, an italic I, an underlined U, ABC struck through.
+bool drawnByProgram(int number)
 {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
+    return number >= 8 && number <= 12;
 }
 
-void drawLetter(QPainter &painter, const QString &letters, bool bold, bool italic)
+void drawLetters(QPainter &painter, const QString &letters, const QFont &font, const QRect &box)
 {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(letters.size() > 1 ? 8 : 13);
-    font.setBold(bold);
-    font.setItalic(italic);
     painter.setFont(font);
     painter.setPen(ink);
-    painter.drawText(QRect(0, 0, 16, 14), Qt::AlignCenter, letters);
+    painter.drawText(box, Qt::AlignCenter, letters);
+}
+
+QFont letterFont(const char *family, int pixels, bool bold, bool italic)
+{
+    QFont font(QString::fromLatin1(family));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    font.setItalic(italic);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    return font;
 }
 
 void drawLines(QPainter &painter, Qt::Alignment alignment)
@@ -60,27 +66,35 @@ void drawLines(QPainter &painter, Qt::Alignment alignment)
     }
 }
 
-// The program's own drawing of each picture, for themes that lack one.
-QIcon drawn(int number)
+// Draws picture number on a 16 x 16 grid; scale 2 gives the same picture with twice the
+// pixels for high-density screens.
+QPixmap drawnPixmap(int number, int scale)
 {
-    QPixmap pixmap = blank();
+    QPixmap pixmap(16 * scale, 16 * scale);
+    pixmap.setDevicePixelRatio(scale);
+    pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QRect letterBox(0, 0, 16, 14);
     switch (number) {
     case 8:
-        drawLetter(painter, QStringLiteral("B"), true, false);
+        drawLetters(painter, QStringLiteral("B"), letterFont("DejaVu Sans", 14, true, false),
+                    QRect(0, 0, 16, 16));
         break;
     case 9:
-        drawLetter(painter, QStringLiteral("I"), false, true);
+        drawLetters(painter, QStringLiteral("I"), letterFont("DejaVu Serif", 15, false, true),
+                    QRect(0, 0, 16, 16));
         break;
     case 10:
-    case 12: {
-        drawLetter(painter, number == 10 ? QStringLiteral("U") : QStringLiteral("W"), false, false);
-        painter.drawLine(3, 14, 12, 14);
+    case 12:
+        drawLetters(painter, number == 10 ? QStringLiteral("U") : QStringLiteral("W"),
+                    letterFont("DejaVu Sans", 12, false, false), letterBox);
+        painter.fillRect(QRectF(2, 14, 12, 1.5), ink);
         break;
-    }
     case 11:
-        drawLetter(painter, QStringLiteral("ABC"), false, false);
-        painter.drawLine(1, 7, 14, 7);
+        drawLetters(painter, QStringLiteral("ABC"),
+                    letterFont("DejaVu Sans Condensed", 8, true, false), QRect(0, 0, 16, 16));
+        painter.fillRect(QRectF(0, 7.5, 16, 1), QColor(0xC0, 0x00, 0x00));
         break;
     case 13:
         drawLines(painter, Qt::AlignLeft);
@@ -100,7 +114,16 @@ QIcon drawn(int number)
         break;
     }
     painter.end();
-    return QIcon(pixmap);
+    return pixmap;
+}
+
+// The program's own drawing of each picture, crisp at 16 pixels and at twice that.
+QIcon drawn(int number)
+{
+    QIcon icon;
+    for (int scale : {1, 2})
+        icon.addPixmap(drawnPixmap(number, scale));
+    return icon;
 }
 
 } // namespace
@@ -123,7 +146,7 @@ void Icones::chooseFallbackTheme()
 Icones::Icones()
 {
     for (int number = 1; number <= count; ++number) {
-        const QString name = themeName(number);
+        const QString name = drawnByProgram(number) ? QString() : themeName(number);
         const QIcon themed = name.isEmpty() ? QIcon() : QIcon::fromTheme(name);
         m_pictures.append(themed.pixmap(16, 16).isNull() ? drawn(number) : themed);
     }

@@ -5,7 +5,8 @@
 
 // The image list of toolbar pictures: seventeen 16 x 16 pictures, numbered from 1.
 // They come from the icon theme by their standard names; a name the theme lacks is
-// drawn by the program itself.
+// drawn by the program itself, and so are the letter pictures 8 to 12 (a bold B, an italic
+// I, an underlined U, ABC struck through, an underlined W), which themes draw alike.
 class Icones {
 public:
     static constexpr int count = 17;

@@ -2,20 +2,26 @@
 
 #include "BarraDeFerramentas.h"
 #include "BarraDeStatus.h"
+#include "DocumentRecovery.h"
+#include "FileDrops.h"
 #include "Icones.h"
 #include "LocaleText.h"
 #include "Platform.h"
 #include "RichTextBox.h"
 #include "Units.h"
 #include "WindowArrangement.h"
+#include "frmFormatarFontes.h"
 #include "frmFormatarParagrafo.h"
+#include "frmInserirFigura.h"
 #include "frmLocalizar.h"
 #include "frmModelo.h"
 #include "frmMudarDataDoSistema.h"
 #include "frmSobre.h"
+#include "modImprimir.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -47,12 +53,29 @@ frmEditor::frmEditor(const Platform &platform, QWidget *parent)
     m_mdiArea->setBackground(palette().brush(QPalette::Dark));
     m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Closing a document activates the one that was active before it.
+    m_mdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+    // A minimized document that becomes active hands the focus on, as minimizing does.
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) {
+        auto *document = qobject_cast<frmModelo *>(window);
+        if (!document || !document->isMinimized())
+            return;
+        QTimer::singleShot(0, this, [this, document = QPointer<frmModelo>(document)] {
+            if (document)
+                documentMinimized(document, false);
+        });
+    });
     setCentralWidget(m_mdiArea);
+    new FileDrops(*m_mdiArea, m_documentCommands);
 
+    createActions();
     createMenus();
 
     m_toolBar = new BarraDeFerramentas(*m_icones, this);
     addToolBar(Qt::TopToolBarArea, m_toolBar);
+    // Toolbar buttons that run exactly their menu twin's command.
+    m_menuTwins = {{1, m_mnuNovo},      {2, m_mnuAbrir},    {3, m_mnuSalvar}, {5, m_mnuImprimir},
+                   {6, m_mnuLocalizar}, {8, m_mnuRecortar}, {9, m_mnuCopiar}, {10, m_mnuColar}};
     connect(m_toolBar, &BarraDeFerramentas::ButtonClick, this,
             &frmEditor::BarraDeFerramentas_ButtonClick);
     connect(cboTamanhoDaFonte(), QOverload<int>::of(&QComboBox::activated), this,
@@ -60,16 +83,18 @@ frmEditor::frmEditor(const Platform &platform, QWidget *parent)
 
     m_statusBar = new BarraDeStatus(*platform.keyLocks, this);
     setStatusBar(m_statusBar);
+    connect(m_mnuBarraDeFerramentas, &QAction::toggled, m_toolBar, &QWidget::setVisible);
+    connect(m_mnuBarraDeStatus, &QAction::toggled, m_statusBar, &QWidget::setVisible);
 
     m_clockTimer = new QTimer(this);
     m_clockTimer->setObjectName(QStringLiteral("timBarraDeStatus"));
     m_clockTimer->setInterval(clockIntervalMilliseconds);
     connect(m_clockTimer, &QTimer::timeout, this, &frmEditor::timBarraDeStatus_Timer);
 
-    // The restored size gives the client area its design size.
+    // Restored, the client area (menu bar, toolbar, documents and status bar) has its design
+    // size.
     resize(units::twipsToPixelsXRounded(restoredWidthTwips),
-           units::twipsToPixelsYRounded(restoredHeightTwips) + menuBar()->sizeHint().height() +
-               m_toolBar->sizeHint().height() + m_statusBar->sizeHint().height());
+           units::twipsToPixelsYRounded(restoredHeightTwips));
 }
 
 frmEditor::~frmEditor()
@@ -91,14 +116,16 @@ void frmEditor::Form_Load()
         if (const auto size = document->rtbDocumento()->SelFontSize())
             setFontSizeText(localetext::numberToText(*size));
     }
+    if (m_recovery)
+        m_recovery->offerLeftovers(*this);
 }
 
 // ---- menus ----
 
-QAction *frmEditor::addItem(QMenu *menu, const char *name, const QString &caption,
-                            void (frmEditor::*handler)(), const QKeySequence &shortcut)
+QAction *frmEditor::newItem(const char *name, const QString &caption, void (frmEditor::*handler)(),
+                            const QKeySequence &shortcut)
 {
-    QAction *action = menu->addAction(caption);
+    auto *action = new QAction(caption, this);
     action->setObjectName(QString::fromUtf8(name));
     if (!shortcut.isEmpty())
         action->setShortcut(shortcut);
@@ -111,6 +138,56 @@ void frmEditor::addSeparator(QMenu *menu, const char *name)
     menu->addSeparator()->setObjectName(QString::fromUtf8(name));
 }
 
+void frmEditor::createActions()
+{
+    m_mnuNovo =
+        newItem("mnuNovo", QStringLiteral("&New"), &frmEditor::mnuNovo_Click, QKeySequence::New);
+    m_mnuAbrir = newItem("mnuAbrir", QStringLiteral("&Open"), &frmEditor::mnuAbrir_Click,
+                         QKeySequence(Qt::CTRL | Qt::Key_O));
+    m_mnuSalvar = newItem("mnuSalvar", QStringLiteral("&Save"), &frmEditor::mnuSalvar_Click,
+                          QKeySequence(Qt::CTRL | Qt::Key_S));
+    m_mnuFechar = newItem("mnuFechar", QStringLiteral("&Close"), &frmEditor::mnuFechar_Click);
+    m_mnuImprimir = newItem("mnuImprimir", QStringLiteral("&Print"), &frmEditor::mnuImprimir_Click,
+                            QKeySequence(Qt::CTRL | Qt::Key_P));
+    m_mnuSair = newItem("mnuSair", QStringLiteral("Exit"), &frmEditor::mnuSair_Click);
+
+    // The item's tick is the one record of whether its bar is shown; the bar follows it.
+    m_mnuBarraDeFerramentas = new QAction(QStringLiteral("&Tool Bar"), this);
+    m_mnuBarraDeFerramentas->setObjectName(QStringLiteral("mnuBarraDeFerramentas"));
+    m_mnuAbout = newItem("mnuAbout", QStringLiteral("About Marvesk"), &frmEditor::mnuAbout_Click);
+    m_mnuBarraDeStatus = new QAction(QStringLiteral("Status Bar"), this);
+    m_mnuBarraDeStatus->setObjectName(QStringLiteral("mnuBarraDeStatus"));
+    for (QAction *item : {m_mnuBarraDeFerramentas, m_mnuBarraDeStatus}) {
+        item->setCheckable(true);
+        item->setChecked(true);
+    }
+
+    m_mnuRecortar =
+        newItem("mnuRecortar", QStringLiteral("&Cut    Ctrl + X"), &frmEditor::mnuRecortar_Click);
+    m_mnuCopiar =
+        newItem("mnuCopiar", QStringLiteral("&Copy        Ctrl + C"), &frmEditor::mnuCopiar_Click);
+    m_mnuColar =
+        newItem("mnuColar", QStringLiteral("Paste          Ctrl + V"), &frmEditor::mnuColar_Click);
+    m_mnuLocalizar = newItem("mnuLocalizar", QStringLiteral("&Find"),
+                             &frmEditor::mnuLocalizar_Click, QKeySequence(Qt::CTRL | Qt::Key_F));
+    m_mnuFigura = newItem("mnuFigura", QStringLiteral("Picture"), &frmEditor::mnuFigura_Click);
+    m_mnuFonte = newItem("mnuFonte", QStringLiteral("&Font..."), &frmEditor::mnuFonte_Click);
+    m_mnuParagrafo =
+        newItem("mnuParágrafo", QStringLiteral("&Paragraph..."), &frmEditor::mnuParagrafo_Click);
+    m_mnuMudarData = newItem("mnuMudarData", QStringLiteral("Change Date System..."),
+                             &frmEditor::mnuMudarData_Click);
+    m_mnuCascata = newItem("mnuCascata", QStringLiteral("&Cascade"), &frmEditor::mnuCascata_Click);
+    m_mnuLadoALadoHorizontalmente =
+        newItem("mnuLadoALadoHorizontalmente", QStringLiteral("Tile Horizontally"),
+                &frmEditor::mnuLadoALadoHorizontalmente_Click);
+    m_mnuLadoALadoVerticalmente =
+        newItem("mnuLadoALadoVerticalmente", QStringLiteral("Tile Vertically"),
+                &frmEditor::mnuLadoALadoVerticalmente_Click);
+    m_mnuOrganizarIcones = newItem("mnuOrganizarÍcones", QStringLiteral("Arrange Icons"),
+                                   &frmEditor::mnuOrganizarIcones_Click);
+    m_mnuVoltar = newItem("mnuVoltar", QStringLiteral("&Quit"), &frmEditor::mnuVoltar_Click);
+}
+
 void frmEditor::createMenus()
 {
     QMenuBar *bar = menuBar();
@@ -118,64 +195,32 @@ void frmEditor::createMenus()
     QMenu *file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuArquivo"));
     file->setSeparatorsCollapsible(false); // the double line between Close and Print
-    addItem(file, "mnuNovo", QStringLiteral("&New"), &frmEditor::mnuNovo_Click, QKeySequence::New);
-    addItem(file, "mnuAbrir", QStringLiteral("&Open"), &frmEditor::mnuAbrir_Click,
-            QKeySequence(Qt::CTRL | Qt::Key_O));
-    addItem(file, "mnuSalvar", QStringLiteral("&Save"), &frmEditor::mnuSalvar_Click,
-            QKeySequence(Qt::CTRL | Qt::Key_S));
-    addItem(file, "mnuFechar", QStringLiteral("&Close"), &frmEditor::mnuFechar_Click);
+    file->addActions({m_mnuNovo, m_mnuAbrir, m_mnuSalvar, m_mnuFechar});
     addSeparator(file, "mnuEncr");
     addSeparator(file, "mnuSep1");
-    addItem(file, "mnuImprimir", QStringLiteral("&Print"), &frmEditor::mnuImprimir_Click,
-            QKeySequence(Qt::CTRL | Qt::Key_P));
+    file->addAction(m_mnuImprimir);
     addSeparator(file, "mnuSep2");
-    addItem(file, "mnuSair", QStringLiteral("Exit"), &frmEditor::mnuSair_Click);
+    file->addAction(m_mnuSair);
 
     QMenu *view = bar->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("mnuExibir"));
-    QAction *toolBarItem = addItem(view, "mnuBarraDeFerramentas", QStringLiteral("&Tool Bar"),
-                                   &frmEditor::mnuBarraDeFerramentas_Click);
-    addItem(view, "mnuAbout", QStringLiteral("About Marvesk"), &frmEditor::mnuAbout_Click);
-    QAction *statusBarItem = addItem(view, "mnuBarraDeStatus", QStringLiteral("Status Bar"),
-                                     &frmEditor::mnuBarraDeStatus_Click);
-    for (QAction *item : {toolBarItem, statusBarItem}) {
-        // The tick is set by the command itself, not by the toolkit on the click.
-        item->setCheckable(true);
-        item->setChecked(true);
-        disconnect(item, &QAction::triggered, this, nullptr);
-    }
-    connect(toolBarItem, &QAction::triggered, this, [this, toolBarItem] {
-        toolBarItem->setChecked(!toolBarItem->isChecked());
-        mnuBarraDeFerramentas_Click();
-    });
-    connect(statusBarItem, &QAction::triggered, this, [this, statusBarItem] {
-        statusBarItem->setChecked(!statusBarItem->isChecked());
-        mnuBarraDeStatus_Click();
-    });
+    view->addActions({m_mnuBarraDeFerramentas, m_mnuAbout, m_mnuBarraDeStatus});
 
     QMenu *edit = bar->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("mnuEditar"));
-    addItem(edit, "mnuRecortar", QStringLiteral("&Cut    Ctrl + X"), &frmEditor::mnuRecortar_Click);
-    addItem(edit, "mnuCopiar", QStringLiteral("&Copy        Ctrl + C"),
-            &frmEditor::mnuCopiar_Click);
-    addItem(edit, "mnuColar", QStringLiteral("Paste          Ctrl + V"),
-            &frmEditor::mnuColar_Click);
+    edit->addActions({m_mnuRecortar, m_mnuCopiar, m_mnuColar});
     addSeparator(edit, "mnuSep3");
-    addItem(edit, "mnuLocalizar", QStringLiteral("&Find"), &frmEditor::mnuLocalizar_Click,
-            QKeySequence(Qt::CTRL | Qt::Key_F));
+    edit->addAction(m_mnuLocalizar);
 
     QMenu *insert = bar->addMenu(QStringLiteral("&Insert"));
     insert->setObjectName(QStringLiteral("mnuInserir"));
-    addItem(insert, "mnuFigura", QStringLiteral("Picture"), &frmEditor::mnuFigura_Click);
+    insert->addAction(m_mnuFigura);
 
     QMenu *format = bar->addMenu(QStringLiteral("&Format"));
     format->setObjectName(QStringLiteral("mnuFormatar"));
-    addItem(format, "mnuFonte", QStringLiteral("&Font..."), &frmEditor::mnuFonte_Click);
-    addItem(format, "mnuParágrafo", QStringLiteral("&Paragraph..."),
-            &frmEditor::mnuParagrafo_Click);
+    format->addActions({m_mnuFonte, m_mnuParagrafo});
     addSeparator(format, "mnuSep4");
-    addItem(format, "mnuMudarData", QStringLiteral("Change Date System..."),
-            &frmEditor::mnuMudarData_Click);
+    format->addAction(m_mnuMudarData);
 
     m_windowMenu = bar->addMenu(QStringLiteral("&Window"));
     m_windowMenu->setObjectName(QStringLiteral("mnuJanela"));
@@ -183,21 +228,15 @@ void frmEditor::createMenus()
     fillWindowList();
 
     // "&Quit" is an item of the menu bar itself and acts at once.
-    QAction *quit = bar->addAction(QStringLiteral("&Quit"));
-    quit->setObjectName(QStringLiteral("mnuVoltar"));
-    connect(quit, &QAction::triggered, this, &frmEditor::mnuVoltar_Click);
+    bar->addAction(m_mnuVoltar);
 }
 
 void frmEditor::fillWindowList()
 {
+    // The four arrangement items belong to the frame; the entries below them are made anew.
     m_windowMenu->clear();
-    addItem(m_windowMenu, "mnuCascata", QStringLiteral("&Cascade"), &frmEditor::mnuCascata_Click);
-    addItem(m_windowMenu, "mnuLadoALadoHorizontalmente", QStringLiteral("Tile Horizontally"),
-            &frmEditor::mnuLadoALadoHorizontalmente_Click);
-    addItem(m_windowMenu, "mnuLadoALadoVerticalmente", QStringLiteral("Tile Vertically"),
-            &frmEditor::mnuLadoALadoVerticalmente_Click);
-    addItem(m_windowMenu, "mnuOrganizarÍcones", QStringLiteral("Arrange Icons"),
-            &frmEditor::mnuOrganizarIcones_Click);
+    m_windowMenu->addActions({m_mnuCascata, m_mnuLadoALadoHorizontalmente,
+                              m_mnuLadoALadoVerticalmente, m_mnuOrganizarIcones});
 
     const QList<frmModelo *> open = documents();
     if (!open.isEmpty())
@@ -212,9 +251,9 @@ void frmEditor::fillWindowList()
         QAction *entry = m_windowMenu->addAction(text);
         entry->setCheckable(true);
         entry->setChecked(document == active);
-        connect(entry, &QAction::triggered, this, [document = QPointer<frmModelo>(document)] {
+        connect(entry, &QAction::triggered, this, [this, document = QPointer<frmModelo>(document)] {
             if (document)
-                document->SetFocus();
+                showDocument(document);
         });
     }
 }
@@ -241,24 +280,76 @@ frmModelo *frmEditor::createDocument()
 {
     auto *document = new frmModelo(*this);
     m_mdiArea->addSubWindow(document);
+    if (m_recovery)
+        m_recovery->watch(*document);
+    connect(document, &QMdiSubWindow::windowStateChanged, this,
+            [this, document](Qt::WindowStates before, Qt::WindowStates now) {
+                if (!(now & Qt::WindowMinimized) || (before & Qt::WindowMinimized))
+                    return;
+                // Once the document area has settled which window is active.
+                const bool wasMaximized = before & Qt::WindowMaximized;
+                QTimer::singleShot(0, this,
+                                   [this, document = QPointer<frmModelo>(document), wasMaximized] {
+                                       if (document)
+                                           documentMinimized(document, wasMaximized);
+                                   });
+            });
     return document;
+}
+
+void frmEditor::showDocument(frmModelo *document)
+{
+    if (document->isMinimized()) {
+        bool othersMaximized = false;
+        for (frmModelo *other : documents())
+            othersMaximized = othersMaximized || (other != document && other->isMaximized());
+        if (othersMaximized)
+            document->showMaximized();
+        else
+            document->showNormal();
+    }
+    document->SetFocus();
+}
+
+void frmEditor::documentMinimized(frmModelo *document, bool wasMaximized)
+{
+    if (document != m_mdiArea->currentSubWindow() || !document->isMinimized())
+        return;
+    // Typing never goes to an editor the user cannot see: the last active document that
+    // is still shown takes over, or else no editor has the focus.
+    const QList<QMdiSubWindow *> history =
+        m_mdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto window = history.crbegin(); window != history.crend(); ++window) {
+        auto *other = qobject_cast<frmModelo *>(*window);
+        if (other && other != document && !other->isMinimized()) {
+            if (wasMaximized)
+                other->showMaximized();
+            other->SetFocus();
+            return;
+        }
+    }
+    if (document->rtbDocumento()->hasFocus() || !m_mdiArea->hasFocus())
+        m_mdiArea->setFocus(Qt::OtherFocusReason);
 }
 
 void frmEditor::setStatusMessage(const QString &text)
 {
-    m_statusBar->setPanelText(1, text);
+    m_statusBar->setPanelText(BarraDeStatus::Information, text);
 }
 
 QString frmEditor::statusMessage() const
 {
-    return m_statusBar->panelText(1);
+    return m_statusBar->panelText(BarraDeStatus::Information);
 }
 
 void frmEditor::setFrameEnabled(bool enabled)
 {
-    setEnabled(enabled);
+    // The open dialog blocks the frame's input itself (it is modal to the frame); the frame
+    // stays drawn as usual and its status bar stays live.
+    m_enabled = enabled;
     if (enabled) {
-        if (frmModelo *document = activeDocument()) {
+        frmModelo *document = activeDocument();
+        if (document && !document->isMinimized()) {
             activateWindow();
             document->SetFocus();
         }
@@ -283,14 +374,27 @@ void frmEditor::setFontSizeText(const QString &text)
 
 // ---- commands of the frame ----
 
-void frmEditor::mnuImprimir_Click() {}
+void frmEditor::mnuImprimir_Click()
+{
+    frmModelo *document = activeDocument();
+    if (!modImprimir::Imprimir(document ? document->rtbDocumento() : nullptr, m_platform.printers))
+        m_platform.messageBoxes->show(modImprimir::printErrorBox());
+}
+
 void frmEditor::mnuLocalizar_Click()
 {
     ModelessDialog::open<frmLocalizar>(*this);
 }
 
-void frmEditor::mnuFigura_Click() {}
-void frmEditor::mnuFonte_Click() {}
+void frmEditor::mnuFigura_Click()
+{
+    ModelessDialog::open<frmInserirFigura>(*this);
+}
+
+void frmEditor::mnuFonte_Click()
+{
+    ModelessDialog::open<frmFormatarFontes>(*this);
+}
 
 void frmEditor::mnuParagrafo_Click()
 {
@@ -307,22 +411,16 @@ void frmEditor::mnuSair_Click()
     m_platform.endProgram();
 }
 
-void frmEditor::toggleBar(const char *item, QWidget *bar)
-{
-    auto *menuItem = findChild<QAction *>(QString::fromLatin1(item));
-    const bool visible = !menuItem->isChecked();
-    menuItem->setChecked(visible);
-    bar->setVisible(visible);
-}
-
+// The new state is the opposite of the item's tick; the bar follows the tick. A click on the
+// item turns the tick itself.
 void frmEditor::mnuBarraDeFerramentas_Click()
 {
-    toggleBar("mnuBarraDeFerramentas", m_toolBar);
+    m_mnuBarraDeFerramentas->toggle();
 }
 
 void frmEditor::mnuBarraDeStatus_Click()
 {
-    toggleBar("mnuBarraDeStatus", m_statusBar);
+    m_mnuBarraDeStatus->toggle();
 }
 
 void frmEditor::mnuAbout_Click()
@@ -361,6 +459,13 @@ void frmEditor::mnuVoltar_Click()
 
 void frmEditor::closeEvent(QCloseEvent *event)
 {
+    // No document closes under an open dialog: the request is refused and the dialog comes
+    // forward.
+    if (!m_enabled) {
+        event->ignore();
+        bringDialogForward();
+        return;
+    }
     // Each document window runs its close prompt; a Cancel there stops the quitting.
     for (frmModelo *document : documents()) {
         if (!document->close()) {
@@ -371,18 +476,19 @@ void frmEditor::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+void frmEditor::bringDialogForward()
+{
+    for (QDialog *dialog : findChildren<QDialog *>(Qt::FindDirectChildrenOnly)) {
+        if (dialog->isVisible()) {
+            dialog->raise();
+            dialog->activateWindow();
+        }
+    }
+}
+
 // ---- toolbar and size box ----
 
 namespace {
-
-// Toolbar buttons that run exactly their menu twin's command.
-struct MenuTwin {
-    int index;
-    const char *item;
-};
-constexpr MenuTwin menuTwins[] = {{1, "mnuNovo"},     {2, "mnuAbrir"},     {3, "mnuSalvar"},
-                                  {5, "mnuImprimir"}, {6, "mnuLocalizar"}, {8, "mnuRecortar"},
-                                  {9, "mnuCopiar"},   {10, "mnuColar"}};
 
 struct FormatToggle {
     int index;
@@ -408,13 +514,8 @@ constexpr AlignButton alignButtons[] = {{23, RichTextBox::AlignLeftCode},
 void frmEditor::BarraDeFerramentas_ButtonClick(int index)
 {
     // The action is chosen by the button's Index alone; any other index does nothing.
-    for (const MenuTwin &twin : menuTwins) {
-        if (twin.index == index) {
-            if (auto *item = findChild<QAction *>(QString::fromLatin1(twin.item)))
-                item->trigger();
-            return;
-        }
-    }
+    if (QAction *item = m_menuTwins.value(index))
+        return item->trigger();
     for (const FormatToggle &toggle : formatToggles) {
         if (toggle.index == index)
             return toggleFormat(toggle.read, toggle.write);
@@ -470,8 +571,9 @@ void frmEditor::followSelectionFontSize()
 
 void frmEditor::timBarraDeStatus_Timer()
 {
-    m_statusBar->setPanelText(4, localetext::timeToText(m_platform.clock->currentTime()));
+    m_statusBar->setPanelText(BarraDeStatus::Hour,
+                              localetext::timeToText(m_platform.clock->currentTime()));
     const QString today = localetext::dateToText(m_platform.clock->currentDate());
-    if (today != m_statusBar->panelText(5))
-        m_statusBar->setPanelText(5, today);
+    if (today != m_statusBar->panelText(BarraDeStatus::Date))
+        m_statusBar->setPanelText(BarraDeStatus::Date, today);
 }

@@ -6,6 +6,7 @@
 #include "EditorFrame.h"
 #include "frmSobre.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <memory>
@@ -13,6 +14,7 @@
 
 class BarraDeFerramentas;
 class BarraDeStatus;
+class DocumentRecovery;
 class Icones;
 class QAction;
 class QComboBox;
@@ -39,6 +41,8 @@ public:
 
     // Runs the start-up: fills the size box, shows the window, creates the first document.
     void Form_Load();
+    // Recovery copies for the documents, and the start-up offer of those of ended runs.
+    void setRecovery(DocumentRecovery *recovery) { m_recovery = recovery; }
 
     // EditorFrame
     frmModelo *activeDocument() const override;
@@ -47,7 +51,10 @@ public:
     QString statusMessage() const override;
     CommonDialog &cmmArquivo() override { return m_cmmArquivo; }
     const Platform &platform() const override { return m_platform; }
+    QWidget *frameWindow() override { return this; }
     void setFrameEnabled(bool enabled) override;
+    // The frame's Enabled: false while a dialog is open. The frame is not drawn disabled.
+    bool Enabled() const { return m_enabled; }
     void followSelectionFontSize() override;
     void setFontSizeText(const QString &text) override;
 
@@ -95,12 +102,18 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void createActions();
     void createMenus();
-    QAction *addItem(QMenu *menu, const char *name, const QString &caption,
-                     void (frmEditor::*handler)(), const QKeySequence &shortcut = {});
+    QAction *newItem(const char *name, const QString &caption, void (frmEditor::*handler)(),
+                     const QKeySequence &shortcut = {});
     void addSeparator(QMenu *menu, const char *name);
     void fillWindowList();
-    void toggleBar(const char *item, QWidget *bar);
+    // Shows a document chosen from the Window list (restored or maximized like the others)
+    // and gives it the focus.
+    void showDocument(frmModelo *document);
+    // A minimized document that is active hands the focus on.
+    void documentMinimized(frmModelo *document, bool wasMaximized);
+    void bringDialogForward();
     void toggleFormat(std::optional<bool> (RichTextBox::*read)() const,
                       void (RichTextBox::*write)(bool));
     void alignSelection(int code);
@@ -115,5 +128,33 @@ private:
     BarraDeStatus *m_statusBar = nullptr;
     QTimer *m_clockTimer = nullptr;
     QMenu *m_windowMenu = nullptr;
+
+    // One action per menu command, shared by the menu and the toolbar.
+    QAction *m_mnuNovo = nullptr;
+    QAction *m_mnuAbrir = nullptr;
+    QAction *m_mnuSalvar = nullptr;
+    QAction *m_mnuFechar = nullptr;
+    QAction *m_mnuImprimir = nullptr;
+    QAction *m_mnuSair = nullptr;
+    QAction *m_mnuBarraDeFerramentas = nullptr;
+    QAction *m_mnuAbout = nullptr;
+    QAction *m_mnuBarraDeStatus = nullptr;
+    QAction *m_mnuRecortar = nullptr;
+    QAction *m_mnuCopiar = nullptr;
+    QAction *m_mnuColar = nullptr;
+    QAction *m_mnuLocalizar = nullptr;
+    QAction *m_mnuFigura = nullptr;
+    QAction *m_mnuFonte = nullptr;
+    QAction *m_mnuParagrafo = nullptr;
+    QAction *m_mnuMudarData = nullptr;
+    QAction *m_mnuCascata = nullptr;
+    QAction *m_mnuLadoALadoHorizontalmente = nullptr;
+    QAction *m_mnuLadoALadoVerticalmente = nullptr;
+    QAction *m_mnuOrganizarIcones = nullptr;
+    QAction *m_mnuVoltar = nullptr;
+    // Toolbar button Index -> the menu command it runs.
+    QHash<int, QAction *> m_menuTwins;
     QPointer<frmSobre> m_about;
+    DocumentRecovery *m_recovery = nullptr;
+    bool m_enabled = true;
 };

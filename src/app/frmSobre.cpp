@@ -1,5 +1,6 @@
 #include "frmSobre.h"
 
+#include "DialogControls.h"
 #include "Units.h"
 
 #include <QLabel>
@@ -57,6 +58,9 @@ frmSobre::frmSobre() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
     QPalette buttonFace = hint->palette();
     buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
     hint->setPalette(buttonFace);
+
+    // Every caption shows whole at the platform's default font.
+    dialogcontrols::fitTexts(this);
 }
 
 void frmSobre::mousePressEvent(QMouseEvent *event)

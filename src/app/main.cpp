@@ -1,27 +1,64 @@
+#include "CommandLine.h"
+#include "DocumentRecovery.h"
 #include "Icones.h"
 #include "Platform.h"
 #include "frmEditor.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <cstdio>
+
+namespace {
+
+bool hasDisplay()
+{
+    const QByteArray platformName = qgetenv("QT_QPA_PLATFORM");
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !(platformName.isEmpty() || platformName.startsWith("xcb") ||
+             platformName.startsWith("wayland"));
+}
+
+void nameTheProgram()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Tinora"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TINORA_VERSION));
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    const QByteArray platformName = qgetenv("QT_QPA_PLATFORM");
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        (platformName.isEmpty() || platformName.startsWith("xcb") ||
-         platformName.startsWith("wayland"))) {
+    if (!hasDisplay()) {
+        // --help and --version need no display; everything else does.
+        QCoreApplication app(argc, argv);
+        nameTheProgram();
+        const CommandLine line = CommandLine::parse(app.arguments());
+        if (line.outcome != CommandLine::Outcome::Run)
+            return line.report();
         std::fprintf(stderr, "tinora: no display to show the program on (DISPLAY is not set).\n");
         return 2;
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tinora"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/tinora/tinora.png")));
+    nameTheProgram();
+    const CommandLine line = CommandLine::parse(app.arguments());
+    if (line.outcome != CommandLine::Outcome::Run)
+        return line.report();
+    QGuiApplication::setDesktopFileName(QStringLiteral(TINORA_APP_ID));
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/tinora/icons/%1.png").arg(size));
+    QApplication::setWindowIcon(icon);
     Icones::chooseFallbackTheme();
 
     QtPlatform platform;
+    DocumentRecovery recovery;
     frmEditor editor(platform.services());
+    editor.setRecovery(&recovery);
     editor.Form_Load();
+    // The files open once the frame is up, after "Document 1"; the last one is active.
+    QTimer::singleShot(
+        0, &editor, [&editor, files = line.files] { editor.documentCommands().OpenFiles(files); });
     return app.exec();
 }

@@ -30,6 +30,11 @@ Control *add(QWidget *parent, const char *name, const QString &caption, Twips tw
 QLineEdit *addTextBox(QWidget *parent, const char *name, const QString &accessibleName,
                       Twips twips);
 
+// Shows every text of the window whole at the platform's default font: a label, check box
+// or option button narrower than its text is widened; controls to its right move along and
+// the window (or the frame holding the control) grows by what no longer fits.
+void fitTexts(QWidget *window);
+
 // A push button whose caption wraps onto more lines when it is wider than the button.
 class WrappingButton : public QPushButton {
 public:

@@ -1,5 +1,6 @@
 #include "ModelessDialog.h"
 
+#include "DialogControls.h"
 #include "EditorFrame.h"
 #include "Units.h"
 
@@ -10,10 +11,14 @@
 
 ModelessDialog::ModelessDialog(EditorFrame &frame, const char *name, const QString &caption,
                                Place place)
-    : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(frame.frameWindow(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
+                                       Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                       Qt::WindowCloseButtonHint),
       m_frame(frame), m_place(place)
 {
+    // Blocks the main window without drawing it disabled; other windows (the about box)
+    // still take input.
+    setWindowModality(Qt::WindowModal);
     setObjectName(QString::fromUtf8(name));
     setWindowTitle(caption);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -27,8 +32,10 @@ ModelessDialog::ModelessDialog(EditorFrame &frame, const char *name, const QStri
 void ModelessDialog::loadAndShow()
 {
     Form_Load();
+    dialogcontrols::fitTexts(this);
     // A top-level window's position is that of its outer frame.
-    move(units::twipsRect(m_place.left, m_place.top, 0, 0).topLeft());
+    if (!m_place.placedBySystem)
+        move(units::twipsRect(m_place.left, m_place.top, 0, 0).topLeft());
     show();
     raise();
     activateWindow();

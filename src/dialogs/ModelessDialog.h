@@ -9,11 +9,12 @@ class QAbstractButton;
 class QMouseEvent;
 
 // The way every dialog of the main window opens and closes. Opening loads the dialog (its
-// load step runs first), shows it as a top-level window without an owner at its fixed place
-// on the screen, and disables the main window. Unloading, however it happens (a button, Esc,
-// the close box), enables the main window again (which gives the focus to the active
-// document) and destroys the dialog, so the next opening starts from the dialog's first
-// contents.
+// load step runs first), shows it as a window of its own at its fixed place on the screen,
+// and disables the main window: the dialog is modal to the main window, which then takes no
+// input (not even a close request from the window manager) but keeps its look, its status
+// bar and its clock. Unloading, however it happens (a button, Esc, the close box), enables
+// the main window again (which gives the focus to the active document) and destroys the
+// dialog, so the next opening starts from the dialog's first contents.
 class ModelessDialog : public QDialog {
     Q_OBJECT
 
@@ -27,6 +28,7 @@ public:
 protected:
     struct Place {
         int left, top, width, height; // twips; width and height are the client area's
+        bool placedBySystem = false;  // left and top unused: the window system places it
     };
 
     ModelessDialog(EditorFrame &frame, const char *name, const QString &caption, Place place);

@@ -3,6 +3,7 @@
 #include "CommonDialog.h"
 #include "EditorFrame.h"
 #include "Platform.h"
+#include "RecoveryWatcher.h"
 #include "RichTextBox.h"
 #include "frmModelo.h"
 
@@ -66,21 +67,36 @@ void DocumentCommands::Open()
         return;
     }
 
+    if (OpenFile(dialog.FileName))
+        dialog.FileName = QString();
+}
+
+bool DocumentCommands::OpenFile(const QString &path)
+{
+    m_frame.setStatusMessage(QStringLiteral("Wait to open file..."));
     frmModelo *document = m_frame.createDocument();
     QString error;
-    if (!document->rtbDocumento()->setFileName(dialog.FileName, &error)) {
+    if (!document->rtbDocumento()->setFileName(path, &error)) {
         // The half-made window goes without its close prompt: it never held a document.
         document->setAttribute(Qt::WA_DeleteOnClose, false);
         delete document;
         m_frame.setStatusMessage(QStringLiteral("Unable to open the file"));
         showMessage(m_frame, error, QStringLiteral("Open"), MessageIcon::Warning);
-        return;
+        return false;
     }
     document->setCaption(document->rtbDocumento()->FileName());
     document->Show();
     document->SetFocus();
     m_frame.setStatusMessage(QStringLiteral("File is open"));
-    dialog.FileName = QString();
+    if (const QString notice = document->rtbDocumento()->LoadNotice(); !notice.isEmpty())
+        showMessage(m_frame, notice, QStringLiteral("Open"), MessageIcon::Information);
+    return true;
+}
+
+void DocumentCommands::OpenFiles(const QStringList &paths)
+{
+    for (const QString &path : paths)
+        OpenFile(path);
 }
 
 void DocumentCommands::Save()
@@ -105,6 +121,8 @@ void DocumentCommands::Save()
         return;
     }
     document->setCaption(dialog.FileName);
+    if (RecoveryWatcher *watcher = RecoveryWatcher::of(*document))
+        watcher->saved(dialog.FileName);
     m_frame.setStatusMessage(richText ? QStringLiteral("File Save in Rich Text Format")
                                       : QStringLiteral("File Save in Text Format"));
     dialog.FileName = QString();

@@ -4,11 +4,13 @@
 
 class CommonDialog;
 class frmModelo;
+class QWidget;
 struct Platform;
 
 // What documents and dialogs need of the main window: the active document, the status
 // message, the shared file dialog, and the frame's own enabled state. The main window
 // implements it; nothing below the main window knows its class.
+
 class EditorFrame {
 public:
     virtual ~EditorFrame() = default;
@@ -24,7 +26,10 @@ public:
     virtual CommonDialog &cmmArquivo() = 0;
     virtual const Platform &platform() const = 0;
 
-    // Disabled while a dialog is open; enabling gives the focus back to the active document.
+    // The frame's own window, which the dialogs block while they are open.
+    virtual QWidget *frameWindow() = 0;
+    // False while a dialog is open: the frame then takes no input (the dialog blocks it) but
+    // is drawn as usual. Enabling gives the focus back to the active document.
     virtual void setFrameEnabled(bool enabled) = 0;
 
     // The toolbar's size box: keyed and clicked in a document, it follows the selection.

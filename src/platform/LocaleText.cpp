@@ -128,14 +128,19 @@ int numberOf(const QString &digits)
     return value;
 }
 
-// Two-digit years fall in 2000-2099.
-int fullYear(const QString &digits)
+// Two-digit years fall in the hundred years from 80 years before the current year to 19
+// after it.
+int fullYear(const QString &digits, int currentYear)
 {
     const int year = numberOf(digits);
-    return digits.size() == 2 ? 2000 + year : year;
+    if (digits.size() != 2)
+        return year;
+    const int first = currentYear - 80;
+    return first + ((year - first % 100) % 100 + 100) % 100;
 }
 
-std::optional<QDate> numericDate(const QString &text, const NumericDateFormat &format)
+std::optional<QDate> numericDate(const QString &text, const NumericDateFormat &format,
+                                 int currentYear)
 {
     QString pattern = QStringLiteral("^") + literalPattern(format.literals[0], LiteralPlace::Edge);
     for (qsizetype field = 0; field < 3; ++field) {
@@ -161,7 +166,7 @@ std::optional<QDate> numericDate(const QString &text, const NumericDateFormat &f
             month = numberOf(digits);
             break;
         default:
-            year = fullYear(digits);
+            year = fullYear(digits, currentYear);
             break;
         }
     }
@@ -184,7 +189,7 @@ std::optional<QDate> isoDate(const QString &text)
 
 } // namespace
 
-std::optional<QDate> textToDate(const QString &text)
+std::optional<QDate> textToDate(const QString &text, int currentYear)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
@@ -194,7 +199,7 @@ std::optional<QDate> textToDate(const QString &text)
     const QLocale locale;
     const QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
     if (const auto numeric = numericDateFormat(shortFormat))
-        return numericDate(trimmed, *numeric);
+        return numericDate(trimmed, *numeric, currentYear);
     // A short format with names in it: the locale's own reading.
     const QDate date = locale.toDate(trimmed, shortFormat);
     if (!date.isValid())

@@ -1,29 +1,20 @@
 #include "EditorTestSupport.h"
+#include "MainWindowFixture.h"
 #include "RichTextBox.h"
-#include "ScriptedPlatform.h"
 #include "Units.h"
 #include "frmEditor.h"
 #include "frmModelo.h"
 
 #include <QMdiArea>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <limits>
 
 namespace {
 
-struct Frame {
-    ScriptedPlatform platform;
-    frmEditor editor{platform.services};
-    Frame() { editor.Form_Load(); }
-    frmModelo *active() const { return editor.activeDocument(); }
-    QStringList captions() const
-    {
-        QStringList result;
-        for (frmModelo *document : editor.documents())
-            result << document->Caption();
-        return result;
-    }
+struct Frame : MainWindowFixture {
+    frmModelo *active() const { return activeDocument(); }
 };
 
 const QString closeFilter = QStringLiteral(
@@ -224,6 +215,91 @@ private slots:
         QCOMPARE(frame.editor.documents().at(0)->rtbDocumento()->Text(),
                  QStringLiteral("precious"));
         QCOMPARE(frame.editor.documents().at(0)->Caption(), QStringLiteral("Document 1"));
+    }
+
+    // Typing never goes to an editor the user cannot see.
+    void minimizedDocumentTakesNoTyping()
+    {
+        Frame frame;
+        QVERIFY(QTest::qWaitForWindowActive(&frame.editor));
+        frame.editor.mnuNovo_Click();
+        frmModelo *first = frame.editor.documents().at(0);
+        frmModelo *second = frame.editor.documents().at(1);
+        QCOMPARE(frame.active(), second);
+
+        // The document active before it takes over, maximized as it was.
+        second->showMinimized();
+        QTRY_COMPARE(frame.active(), first);
+        QVERIFY(first->isMaximized());
+        typeIntoFocus(QStringLiteral("seen"));
+        QCOMPARE(first->rtbDocumento()->Text(), QStringLiteral("seen"));
+        QCOMPARE(second->rtbDocumento()->Text(), QString());
+
+        // With every document minimized no editor takes the keys.
+        first->showMinimized();
+        QTRY_VERIFY(!first->rtbDocumento()->hasFocus());
+        typeIntoFocus(QStringLiteral("lost"));
+        QCOMPARE(first->rtbDocumento()->Text(), QStringLiteral("seen"));
+        QCOMPARE(second->rtbDocumento()->Text(), QString());
+    }
+
+    // Choosing a minimized document from the Window list shows it like the others are
+    // shown and gives it the focus.
+    void windowListShowsAMinimizedDocument_data()
+    {
+        QTest::addColumn<bool>("othersMaximized");
+        QTest::newRow("others maximized") << true;
+        QTest::newRow("others restored") << false;
+    }
+    void windowListShowsAMinimizedDocument()
+    {
+        QFETCH(bool, othersMaximized);
+        Frame frame;
+        QVERIFY(QTest::qWaitForWindowActive(&frame.editor));
+        frame.editor.mnuNovo_Click();
+        frmModelo *first = frame.editor.documents().at(0);
+        frmModelo *second = frame.editor.documents().at(1);
+        if (!othersMaximized)
+            second->showNormal();
+        first->SetFocus();
+        first->showMinimized();
+        QTRY_COMPARE(frame.active(), second);
+
+        frame.editor.windowMenu()->aboutToShow();
+        QAction *entry = nullptr;
+        for (QAction *action : frame.editor.windowMenu()->actions()) {
+            if (action->text() == QStringLiteral("&1 Document 1"))
+                entry = action;
+        }
+        QVERIFY(entry);
+        entry->trigger();
+        QCOMPARE(frame.active(), first);
+        QVERIFY(!first->isMinimized());
+        QCOMPARE(first->isMaximized(), othersMaximized);
+        typeIntoFocus(QStringLiteral("shown"));
+        QCOMPARE(first->rtbDocumento()->Text(), QStringLiteral("shown"));
+    }
+
+    // Closing a document activates the one that was active before it, not the oldest.
+    void closingActivatesThePreviousDocument()
+    {
+        Frame frame;
+        for (int i = 0; i < 3; ++i)
+            frame.editor.mnuNovo_Click();
+        const QList<frmModelo *> open = frame.editor.documents();
+        open.at(1)->SetFocus();
+        open.at(3)->SetFocus();
+        frame.platform.messageBoxes.queue({MessageAnswer::No});
+        frame.editor.mnuFechar_Click();
+        QTRY_COMPARE(frame.editor.documents().size(), 3);
+        QCOMPARE(frame.active(), open.at(1));
+    }
+
+private:
+    static void typeIntoFocus(const QString &text)
+    {
+        if (QWidget *focus = QApplication::focusWidget())
+            QTest::keyClicks(focus, text);
     }
 };
 

@@ -2,7 +2,7 @@
 #include "BarraDeStatus.h"
 #include "Icones.h"
 #include "KeyLocks.h"
-#include "ScriptedPlatform.h"
+#include "MainWindowFixture.h"
 #include "frmEditor.h"
 
 #include <QDir>
@@ -49,11 +49,8 @@ private slots:
         const std::optional<bool> before = read();
         QVERIFY2(before.has_value(), "the X server reports no lock state");
 
-        ScriptedPlatform platform;
-        platform.services.keyLocks = &keyLocks;
-        frmEditor editor(platform.services);
-        editor.Form_Load();
-        QLabel *indicator = editor.statusBarPanels()->panel(panel);
+        MainWindowFixture frame(&keyLocks);
+        QLabel *indicator = frame.editor.statusBarPanels()->panel(panel);
         QTRY_COMPARE(indicator->isEnabled(), *before);
 
         pressKey(key);
@@ -66,11 +63,9 @@ private slots:
     void everyButtonShowsAPicture()
     {
         Icones::chooseFallbackTheme();
-        ScriptedPlatform platform;
-        frmEditor editor(platform.services);
-        editor.Form_Load();
-        editor.activateWindow();
-        BarraDeFerramentas *toolBar = editor.toolBar();
+        MainWindowFixture frame;
+        frame.editor.activateWindow();
+        BarraDeFerramentas *toolBar = frame.editor.toolBar();
         QTRY_VERIFY(toolBar->isVisible());
 
         const QImage shot = toolBar->grab().toImage();

@@ -1,7 +1,8 @@
 #include "BarraDeFerramentas.h"
 #include "BarraDeStatus.h"
+#include "LocaleGuard.h"
+#include "MainWindowFixture.h"
 #include "RichTextBox.h"
-#include "ScriptedPlatform.h"
 #include "Units.h"
 #include "WindowArrangement.h"
 #include "frmEditor.h"
@@ -22,19 +23,7 @@
 
 namespace {
 
-struct Frame {
-    ScriptedPlatform platform;
-    frmEditor editor{platform.services};
-    Frame() { editor.Form_Load(); }
-    QAction *item(const char *name) const
-    {
-        return editor.findChild<QAction *>(QString::fromUtf8(name));
-    }
-    QMenu *menu(const char *name) const
-    {
-        return editor.findChild<QMenu *>(QString::fromUtf8(name));
-    }
-};
+using Frame = MainWindowFixture;
 
 // "caption|shortcut" for each action of a menu; separators as "-".
 QStringList describe(const QMenu *menu)
@@ -192,6 +181,46 @@ private slots:
         QVERIFY(!statusBar->isChecked());
         QVERIFY(!frame.editor.statusBarPanels()->isVisible());
         QVERIFY(frame.editor.toolBar()->isVisible());
+
+        // The command itself, as the menu runs it, and the tick stay one state.
+        frame.editor.mnuBarraDeStatus_Click();
+        QVERIFY(statusBar->isChecked());
+        QVERIFY(frame.editor.statusBarPanels()->isVisible());
+    }
+
+    // One action per command, made once and shared by the menu and the toolbar.
+    void eachCommandHasOneAction()
+    {
+        Frame frame;
+        for (int i = 0; i < 3; ++i)
+            emit frame.editor.windowMenu()->aboutToShow();
+        for (const char *name : {"mnuNovo",
+                                 "mnuAbrir",
+                                 "mnuSalvar",
+                                 "mnuFechar",
+                                 "mnuImprimir",
+                                 "mnuSair",
+                                 "mnuBarraDeFerramentas",
+                                 "mnuAbout",
+                                 "mnuBarraDeStatus",
+                                 "mnuRecortar",
+                                 "mnuCopiar",
+                                 "mnuColar",
+                                 "mnuLocalizar",
+                                 "mnuFigura",
+                                 "mnuFonte",
+                                 "mnuParágrafo",
+                                 "mnuMudarData",
+                                 "mnuCascata",
+                                 "mnuLadoALadoHorizontalmente",
+                                 "mnuLadoALadoVerticalmente",
+                                 "mnuOrganizarÍcones",
+                                 "mnuVoltar"})
+            QCOMPARE(frame.editor.findChildren<QAction *>(QString::fromUtf8(name)).size(), 1);
+        QSignalSpy newRuns(frame.item("mnuNovo"), &QAction::triggered);
+        frame.editor.BarraDeFerramentas_ButtonClick(1);
+        QCOMPARE(newRuns.count(), 1);
+        QCOMPARE(frame.editor.documents().size(), 2);
     }
 
     void statusBarPanels()
@@ -204,12 +233,19 @@ private slots:
         const int width = units::twipsToPixelsXRounded(1440);
         for (int number = 1; number <= 5; ++number) {
             QCOMPARE(bar->panel(number)->toolTip(), tips.at(number - 1));
-            QCOMPARE(bar->panel(number)->accessibleName(), tips.at(number - 1));
+            // A screen reader hears the text as the name and the tool-tip as description.
+            QAccessibleInterface *accessible =
+                QAccessible::queryAccessibleInterface(bar->panel(number));
+            QCOMPARE(accessible->text(QAccessible::Name), texts.at(number - 1));
+            QCOMPARE(accessible->text(QAccessible::Description), tips.at(number - 1));
             QCOMPARE(bar->panelText(number), texts.at(number - 1));
             if (number > 1)
                 QCOMPARE(bar->panel(number)->width(), width);
         }
         QVERIFY(bar->panel(1)->minimumWidth() >= width);
+        frame.editor.timBarraDeStatus_Timer();
+        QCOMPARE(QAccessible::queryAccessibleInterface(bar->panel(4))->text(QAccessible::Name),
+                 bar->panelText(4));
     }
 
     void lockIndicatorsFollowTheKeys()
@@ -229,7 +265,7 @@ private slots:
 
     void clockWritesTimeEveryTickAndDateWhenItChanges()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        const LocaleGuard british(QLocale(QLocale::English, QLocale::UnitedKingdom));
         Frame frame;
         frame.platform.clock.time = QTime(23, 59, 58);
         frame.platform.clock.date = QDate(2026, 12, 16);
@@ -247,7 +283,6 @@ private slots:
         // The real timer ticks by itself.
         frame.platform.clock.time = QTime(8, 30, 0);
         QTRY_COMPARE_WITH_TIMEOUT(bar->panelText(4), QStringLiteral("08:30:00"), 2500);
-        QLocale::setDefault(QLocale::c());
     }
 
     void exitEndsAtOnceWithoutPrompts()
@@ -385,6 +420,7 @@ private slots:
     {
         Frame frame;
         frame.editor.show();
+        frame.editor.timBarraDeStatus_Timer(); // the clock panels are named by their text
         QStringList unnamed;
         const auto widgets = frame.editor.findChildren<QWidget *>();
         for (QWidget *widget : widgets) {
@@ -410,7 +446,7 @@ private slots:
         frmSobre *about = frame.editor.aboutBox();
         QVERIFY(about && about->isVisible());
         QVERIFY(about->windowFlags() & Qt::FramelessWindowHint);
-        QVERIFY(frame.editor.isEnabled());
+        QVERIFY(frame.editor.Enabled());
         QCOMPARE(about->palette().color(QPalette::Window), QColor(0xFF, 0xFF, 0x80));
         QCOMPARE(about->size(), units::twipsRect(0, 0, 3645, 2820).size());
         QCOMPARE(about->findChild<QLabel *>("Label1")->text(), QStringLiteral("Tinora"));

@@ -1,7 +1,9 @@
 #include "BarraDeFerramentas.h"
 #include "EditorTestSupport.h"
+#include "Icones.h"
+#include "LocaleGuard.h"
+#include "MainWindowFixture.h"
 #include "RichTextBox.h"
-#include "ScriptedPlatform.h"
 #include "frmEditor.h"
 #include "frmModelo.h"
 
@@ -13,17 +15,12 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QToolButton>
+#include <QWheelEvent>
 
 namespace {
 
-struct Frame {
-    ScriptedPlatform platform;
-    frmEditor editor{platform.services};
-    Frame()
-    {
-        editor.Form_Load();
-        editor.show();
-    }
+struct Frame : MainWindowFixture {
+    Frame() { editor.show(); }
     RichTextBox *rtb() const { return editor.activeDocument()->rtbDocumento(); }
     void click(int index) { editor.toolBar()->button(index)->trigger(); }
     QComboBox *sizeBox() const { return editor.cboTamanhoDaFonte(); }
@@ -189,6 +186,70 @@ private slots:
         QCOMPARE(third.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
     }
 
+    // Home, Shift+Down selects a paragraph up to the start of the next one: only the
+    // selected paragraph is aligned and read.
+    void alignmentLeavesTheParagraphWhereTheSelectionEnds()
+    {
+        Frame frame;
+        frame.editor.show();
+        frame.rtb()->setPlainText(QStringLiteral("line one\nline two\nline three"));
+        frame.rtb()->moveCursor(QTextCursor::Start);
+        QTest::keyClick(frame.rtb(), Qt::Key_Home);
+        QTest::keyClick(frame.rtb(), Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(frame.rtb()->textCursor().selectionEnd(), 9); // the start of "line two"
+        frame.click(24);
+        const auto alignmentOf = [&](int block) {
+            return frame.rtb()->document()->findBlockByNumber(block).blockFormat().alignment() &
+                   Qt::AlignHorizontal_Mask;
+        };
+        QCOMPARE(alignmentOf(0), Qt::AlignHCenter);
+        QCOMPARE(alignmentOf(1), Qt::AlignLeft);
+        QCOMPARE(frame.rtb()->SelAlignment(), std::optional<int>(RichTextBox::AlignCenterCode));
+
+        // Indents alike; a selection that holds only the paragraph break is the first line's.
+        frame.rtb()->setSelIndent(567);
+        QCOMPARE(frame.rtb()->SelIndent(), std::optional<int>(567));
+        select(frame.rtb(), 8, 9);
+        QCOMPARE(frame.rtb()->SelIndent(), std::optional<int>(567));
+        select(frame.rtb(), 0, 18); // up to the start of "line three"
+        QCOMPARE(frame.rtb()->SelIndent(), std::nullopt);
+        frame.rtb()->setSelRightIndent(300);
+        select(frame.rtb(), 19, 19);
+        QCOMPARE(frame.rtb()->SelRightIndent(), std::optional<int>(0));
+    }
+
+    // Bold, Italic, Underline and Scratched out show their own letters, not the theme's.
+    void letterPicturesAreDrawnByTheProgram()
+    {
+        Icones::chooseFallbackTheme();
+        Icones pictures;
+        QList<QImage> seen;
+        for (int number : {8, 9, 10, 11}) {
+            const QIcon icon = pictures.picture(number);
+            for (qreal scale : {1.0, 2.0}) {
+                const QPixmap pixmap = icon.pixmap(QSize(16, 16), scale);
+                QCOMPARE(pixmap.size(), QSize(16, 16) * scale);
+                QVERIFY(!pixmap.toImage().isNull());
+            }
+            const QImage image = icon.pixmap(QSize(16, 16), 1.0).toImage();
+            const QIcon themed = QIcon::fromTheme(Icones::themeName(number));
+            if (!themed.isNull())
+                QVERIFY(themed.pixmap(QSize(16, 16), 1.0).toImage() != image);
+            for (const QImage &other : seen)
+                QVERIFY(other != image);
+            seen << image;
+        }
+        // The underline and the strike-through line run across the picture.
+        const auto inkedAcross = [](const QImage &image, int row) {
+            int inked = 0;
+            for (int x = 0; x < image.width(); ++x)
+                inked += qAlpha(image.pixel(x, row)) > 128 ? 1 : 0;
+            return inked;
+        };
+        QVERIFY(inkedAcross(seen.at(2), 14) >= 10);
+        QVERIFY(inkedAcross(seen.at(3), 7) + inkedAcross(seen.at(3), 8) >= 14);
+    }
+
     void formatButtonsWithoutADocumentDoNothing()
     {
         Frame frame;
@@ -218,6 +279,61 @@ private slots:
         QCOMPARE(frame.sizeBox()->currentText(), QStringLiteral("24"));
         QCOMPARE(frame.rtb()->SelFontSize(), std::optional<double>(24.0));
         QTRY_VERIFY(frame.rtb()->hasFocus());
+    }
+
+    // The arrow keys step from the size the box shows, in the list's order, and apply it.
+    void arrowKeysStepFromTheShownSize_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("picked");
+        QTest::newRow("12 down") << "12" << int(Qt::Key_Down) << "13";
+        QTest::newRow("12 up") << "12" << int(Qt::Key_Up) << "11";
+        QTest::newRow("9.75 down") << "9.75" << int(Qt::Key_Down) << "10";
+        QTest::newRow("9.75 up") << "9.75" << int(Qt::Key_Up) << "9";
+        QTest::newRow("120 down") << "120" << int(Qt::Key_Down) << "120";
+        QTest::newRow("6 up") << "6" << int(Qt::Key_Up) << "6";
+        QTest::newRow("200 up") << "200" << int(Qt::Key_Up) << "120";
+    }
+
+    void arrowKeysStepFromTheShownSize()
+    {
+        QFETCH(QString, shown);
+        QFETCH(int, key);
+        QFETCH(QString, picked);
+        Frame frame;
+        frame.rtb()->setPlainText(QStringLiteral("sized"));
+        frame.rtb()->selectAll();
+        // The list's hidden position is elsewhere: the box followed the caret to its text.
+        frame.sizeBox()->setCurrentIndex(frame.sizeBox()->findText(QStringLiteral("16")));
+        frame.editor.setFontSizeText(shown);
+        frame.sizeBox()->setFocus();
+        QTest::keyClick(frame.sizeBox(), Qt::Key(key));
+        QCOMPARE(frame.sizeBox()->currentText(), picked);
+        QCOMPARE(frame.rtb()->SelFontSize(), std::optional<double>(picked.toDouble()));
+    }
+
+    void wheelOverAnUnfocusedBoxDoesNothing()
+    {
+        Frame frame;
+        frame.rtb()->setPlainText(QStringLiteral("sized"));
+        frame.rtb()->selectAll();
+        frame.rtb()->setFocus();
+        QComboBox *box = frame.sizeBox();
+        const QPoint middle = box->rect().center();
+        QWheelEvent wheel(middle, box->mapToGlobal(middle), {}, QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box, &wheel);
+        QCOMPARE(box->currentText(), QStringLiteral("9.75"));
+        QCOMPARE(frame.rtb()->SelFontSize(), std::optional<double>(9.75));
+
+        // In a focused box the wheel steps like the arrow keys.
+        QVERIFY(QTest::qWaitForWindowActive(&frame.editor));
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        QApplication::sendEvent(box, &wheel);
+        QCOMPARE(box->currentText(), QStringLiteral("10"));
+        QCOMPARE(frame.rtb()->SelFontSize(), std::optional<double>(10.0));
     }
 
     void typingIntoTheSizeBoxAppliesNothing()
@@ -278,12 +394,9 @@ private slots:
 
     void sizeBoxUsesTheLocalesDecimalSeparator()
     {
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        {
-            Frame frame;
-            QCOMPARE(frame.sizeBox()->currentText(), QStringLiteral("9,75"));
-        }
-        QLocale::setDefault(QLocale::c());
+        const LocaleGuard german(QLocale(QLocale::German, QLocale::Germany));
+        Frame frame;
+        QCOMPARE(frame.sizeBox()->currentText(), QStringLiteral("9,75"));
     }
 };
 

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "ScriptedPlatform.h"
-#include "frmEditor.h"
+#include "MainWindowFixture.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -10,23 +9,19 @@
 class ModelessDialog;
 class RichTextBox;
 
-// A main window on scripted platform services with its first document open, for driving
-// the dialogs the way the menu commands open them.
+// The main window fixture, for driving the dialogs the way the menu commands open them.
 class DialogFixture {
 public:
-    DialogFixture();
-    ~DialogFixture();
-
-    frmEditor &frame() { return *m_frame; }
-    ScriptedPlatform &platform() { return m_platform; }
+    frmEditor &frame() { return m_main.editor; }
+    ScriptedPlatform &platform() { return m_main.platform; }
     // The active document's editor, or none.
-    RichTextBox *editor() const;
-    void closeAllDocuments();
+    RichTextBox *editor() const { return m_main.activeEditor(); }
+    void closeAllDocuments() { m_main.closeAllDocuments(); }
 
     // Runs the menu command and returns the dialog it opened.
     template <typename Dialog> Dialog *open(void (frmEditor::*command)())
     {
-        (m_frame.get()->*command)();
+        (frame().*command)();
         return openDialog<Dialog>();
     }
 
@@ -49,8 +44,7 @@ public:
     static bool destroyed(const QPointer<QWidget> &dialog);
 
 private:
-    ScriptedPlatform m_platform;
-    std::unique_ptr<frmEditor> m_frame;
+    MainWindowFixture m_main;
 };
 
 // Sends a mouse move without buttons to the middle of the widget, or to the point given,

@@ -1,4 +1,6 @@
+#include "BarraDeStatus.h"
 #include "DialogFixture.h"
+#include "LocaleGuard.h"
 #include "LocaleText.h"
 #include "SystemDate.h"
 #include "Units.h"
@@ -16,6 +18,7 @@
 #include <QLocale>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -143,10 +146,17 @@ public:
     // SetTime answers with an error from now on, or succeeds again.
     void setRefusing(bool refusing) const
     {
-        const QString body =
-            refusing ? QStringLiteral("raise dbus.exceptions.DBusException('not allowed', "
-                                      "name='org.freedesktop.DBus.Error.AccessDenied')")
-                     : QString();
+        setBody(refusing ? QStringLiteral("raise dbus.exceptions.DBusException('not allowed', "
+                                          "name='org.freedesktop.DBus.Error.AccessDenied')")
+                         : QString());
+    }
+    // SetTime takes this long to answer, as while the system asks the user to authenticate.
+    void setSlow(int seconds) const
+    {
+        setBody(QStringLiteral("import time\ntime.sleep(%1)").arg(seconds));
+    }
+    void setBody(const QString &body) const
+    {
         callMock(QStringLiteral("AddMethod"),
                  {timeService, QStringLiteral("SetTime"), QStringLiteral("xbb"), QString(), body});
     }
@@ -165,6 +175,7 @@ private:
     std::unique_ptr<StandInTimeService> service;
     QString serviceProblem;
     DBusSystemDate systemDate;
+    std::optional<LocaleGuard> locale;
     std::unique_ptr<DialogFixture> fixture;
 
     frmMudarDataDoSistema *openWith(const QString &text)
@@ -195,7 +206,7 @@ private slots:
 
     void init()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        locale.emplace(QLocale(QLocale::English, QLocale::UnitedStates));
         fixture = std::make_unique<DialogFixture>();
         fixture->platform().services.systemDate = &systemDate;
         if (service) {
@@ -203,14 +214,18 @@ private slots:
             service->clearCalls();
         }
     }
-    void cleanup() { fixture.reset(); }
+    void cleanup()
+    {
+        fixture.reset();
+        locale.reset();
+    }
 
     // ISO dates, and the locale's order and separators with two- or four-digit years.
     void textToDate_data()
     {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QDate>("expected"); // invalid: not a date
+        QTest::addColumn<QDate>("expected"); // invalid: not a date; the current year is 2026
         const QDate december16(2026, 12, 16);
         QTest::newRow("US, short format") << "en_US"
                                           << "12/16/26" << december16;
@@ -234,6 +249,13 @@ private slots:
                                                       << "1.2.2026" << QDate(2026, 2, 1);
         QTest::newRow("German, 29 February 00") << "de_DE"
                                                 << "29.02.00" << QDate(2000, 2, 29);
+        // Two-digit years: from 80 years back to 19 years ahead of the current year.
+        QTest::newRow("US, 99 is 1999") << "en_US"
+                                        << "12/31/99" << QDate(1999, 12, 31);
+        QTest::newRow("US, 45 is 2045") << "en_US"
+                                        << "1/1/45" << QDate(2045, 1, 1);
+        QTest::newRow("US, 46 is 1946") << "en_US"
+                                        << "1/1/46" << QDate(1946, 1, 1);
         QTest::newRow("German, 31 February") << "de_DE"
                                              << "31.02.2026" << QDate();
         QTest::newRow("Korean, no closing full stop") << "ko_KR"
@@ -256,8 +278,8 @@ private slots:
         QFETCH(QString, locale);
         QFETCH(QString, text);
         QFETCH(QDate, expected);
-        QLocale::setDefault(QLocale(locale));
-        QCOMPARE(localetext::textToDate(text).value_or(QDate()), expected);
+        const LocaleGuard guard{QLocale(locale)};
+        QCOMPARE(localetext::textToDate(text, 2026).value_or(QDate()), expected);
     }
 
     // What the dialog shows at opening reads back as the same date in every locale.
@@ -271,9 +293,11 @@ private slots:
     void shownDateReadsBack()
     {
         QFETCH(QString, locale);
-        QLocale::setDefault(QLocale(locale));
-        for (const QDate date : {QDate(2026, 12, 16), QDate(2001, 2, 3), QDate(2099, 7, 31)})
-            QCOMPARE(localetext::textToDate(localetext::dateToText(date)).value_or(QDate()), date);
+        const LocaleGuard guard{QLocale(locale)};
+        for (const QDate date :
+             {QDate(2026, 12, 16), QDate(2001, 2, 3), QDate(2045, 7, 31), QDate(1950, 1, 2)})
+            QCOMPARE(localetext::textToDate(localetext::dateToText(date), 2026).value_or(QDate()),
+                     date);
     }
 
     void opensShowingToday()
@@ -282,12 +306,13 @@ private slots:
         auto *dialog = openWith(QString());
         QVERIFY(dialog);
         QCOMPARE(dialog->windowTitle(), QStringLiteral(" Change System Date"));
-        QVERIFY(dialog->parentWidget() == nullptr);
+        QVERIFY(dialog->isWindow());
+        QCOMPARE(dialog->windowModality(), Qt::WindowModal);
         QCOMPARE(dialog->size(), units::twipsRect(0, 0, 3345, 1200).size());
         QCOMPARE(dialog->pos(), units::twipsRect(3540, 2970, 0, 0).topLeft());
         QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("lblDataAtual"))->text(),
                  QStringLiteral("3/4/27"));
-        QVERIFY(!fixture->frame().isEnabled());
+        QVERIFY(!fixture->frame().Enabled());
         QVERIFY(QTest::qWaitForWindowActive(dialog));
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtNovaData"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -323,7 +348,7 @@ private slots:
         QCOMPARE(shown.first().icon, MessageIcon::None);
         QCOMPARE(DialogFixture::openDialog<frmMudarDataDoSistema>(), dialog);
         QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("txtNovaData"))->text(), text);
-        QVERIFY(!fixture->frame().isEnabled());
+        QVERIFY(!fixture->frame().Enabled());
         if (service)
             QVERIFY(service->setTimeCalls().isEmpty());
     }
@@ -332,27 +357,49 @@ private slots:
     {
         if (!service)
             QSKIP(qPrintable(serviceProblem));
+        fixture->platform().clock.date = QDate(2026, 12, 16);
         auto *dialog = openWith(QStringLiteral("2/29/28"));
         QVERIFY(dialog);
         const QPointer<QWidget> guard(dialog);
-        const QTime before = QTime::currentTime();
         click(dialog, "cmdOK");
 
+        QTRY_VERIFY(DialogFixture::destroyed(guard));
         QVERIFY(fixture->platform().messageBoxes.shown.isEmpty());
-        QVERIFY(DialogFixture::destroyed(guard));
-        QVERIFY(fixture->frame().isEnabled());
+        QVERIFY(fixture->frame().Enabled());
         const QList<QVariantList> calls = service->setTimeCalls();
         QCOMPARE(calls.size(), 1);
         QCOMPARE(calls.first().size(), 3);
-        const QDateTime asked =
-            QDateTime::fromMSecsSinceEpoch(calls.first().at(0).toLongLong() / 1000);
-        QCOMPARE(asked.date(), QDate(2028, 2, 29));
-        // The time of day is kept (within a few seconds, across midnight too).
-        constexpr int day = 24 * 60 * 60;
-        const int apart = (before.secsTo(asked.time()) % day + day) % day;
-        QVERIFY2(std::min(apart, day - apart) <= 5, qPrintable(asked.toString()));
-        QCOMPARE(calls.first().at(1).toBool(), false); // absolute, not relative
-        QCOMPARE(calls.first().at(2).toBool(), true);  // the system may ask the user
+        // A step of whole days from today, so the time of day stays exact.
+        const qlonglong step = calls.first().at(0).toLongLong();
+        constexpr qlonglong hour = 3600LL * 1000 * 1000;
+        QCOMPARE(step % hour, 0);
+        QCOMPARE(QDate(2026, 12, 16).addDays((step + 12 * hour) / (24 * hour)), QDate(2028, 2, 29));
+        QCOMPARE(calls.first().at(1).toBool(), true); // relative
+        QCOMPARE(calls.first().at(2).toBool(), true); // the system may ask the user
+    }
+
+    // While the system takes its time to answer, the program stays responsive and the
+    // dialog takes no second OK.
+    void slowServiceKeepsTheProgramResponsive()
+    {
+        if (!service)
+            QSKIP(qPrintable(serviceProblem));
+        service->setSlow(2);
+        auto *dialog = openWith(QStringLiteral("12/18/2026"));
+        QVERIFY(dialog);
+        const QPointer<QWidget> guard(dialog);
+        click(dialog, "cmdOK");
+        QVERIFY(!guard.isNull() && dialog->isVisible());
+        auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("cmdOK"));
+        QVERIFY(!ok->isEnabled());
+        ok->click();
+        fixture->platform().clock.time = QTime(7, 7, 7);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture->frame().statusBarPanels()->panelText(4),
+                                  localetext::timeToText(QTime(7, 7, 7)), 1500);
+        QVERIFY(!guard.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(DialogFixture::destroyed(guard), 5000);
+        QCOMPARE(service->setTimeCalls().size(), 1);
+        QVERIFY(fixture->platform().messageBoxes.shown.isEmpty());
     }
 
     void refusalKeepsTheDialog()
@@ -360,16 +407,17 @@ private slots:
         if (!service)
             QSKIP(qPrintable(serviceProblem));
         service->setRefusing(true);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused")));
         auto *dialog = openWith(QStringLiteral("2026-12-16"));
         QVERIFY(dialog);
         click(dialog, "cmdOK");
+        QTRY_COMPARE(fixture->platform().messageBoxes.shown.size(), 1);
         QCOMPARE(service->setTimeCalls().size(), 1);
-        QCOMPARE(fixture->platform().messageBoxes.shown.size(), 1);
         QCOMPARE(fixture->platform().messageBoxes.shown.first().text, invalidDate);
         QCOMPARE(DialogFixture::openDialog<frmMudarDataDoSistema>(), dialog);
         QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("txtNovaData"))->text(),
                  QStringLiteral("2026-12-16"));
-        QVERIFY(!fixture->frame().isEnabled());
+        QVERIFY(!fixture->frame().Enabled());
     }
 
     void cancelChangesNothing_data()
@@ -396,7 +444,7 @@ private slots:
         else
             click(dialog, "cmdCancelar");
         QVERIFY(DialogFixture::destroyed(guard));
-        QVERIFY(fixture->frame().isEnabled());
+        QVERIFY(fixture->frame().Enabled());
         QVERIFY(fixture->platform().messageBoxes.shown.isEmpty());
         if (service)
             QVERIFY(service->setTimeCalls().isEmpty());

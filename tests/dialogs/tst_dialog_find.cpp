@@ -67,11 +67,11 @@ private slots:
         auto *dialog = fixture->open<frmLocalizar>(&frmEditor::mnuLocalizar_Click);
         QVERIFY(dialog);
         QCOMPARE(dialog->windowTitle(), QStringLiteral(" Find words"));
-        QVERIFY(dialog->parentWidget() == nullptr);
         QVERIFY(dialog->isWindow());
+        QCOMPARE(dialog->windowModality(), Qt::WindowModal);
         QCOMPARE(dialog->size(), units::twipsRect(0, 0, 5925, 2025).size());
         QCOMPARE(dialog->pos(), units::twipsRect(3315, 2745, 0, 0).topLeft());
-        QVERIFY(!fixture->frame().isEnabled());
+        QVERIFY(!fixture->frame().Enabled());
         QVERIFY(control<QPushButton>(dialog, QStringLiteral("cmdLocalizarNoTextoSelecionado"))
                     ->isDefault());
 
@@ -164,7 +164,7 @@ private slots:
             QCOMPARE(fixture->editor()->textCursor().selectionStart(), 0);
             QCOMPARE(fixture->editor()->SelText(), QStringLiteral("one"));
             QCOMPARE(fixture->frame().statusMessage(), QStringLiteral("Word found"));
-            QVERIFY(fixture->frame().isEnabled());
+            QVERIFY(fixture->frame().Enabled());
             QVERIFY(fixture->platform().messageBoxes.shown.isEmpty());
         }
     }
@@ -249,7 +249,7 @@ private slots:
         QCOMPARE(control<QLineEdit>(dialog, "txtLocalizar")->text(), QStringLiteral("gamma"));
         QCOMPARE(control<QCheckBox>(dialog, matchCaseBox)->checkState(), matchCase);
         QCOMPARE(control<QCheckBox>(dialog, wholeWordBox)->checkState(), wholeWord);
-        QVERIFY(!fixture->frame().isEnabled());
+        QVERIFY(!fixture->frame().Enabled());
     }
 
     void findFirstSaysItIsFinding()
@@ -288,7 +288,7 @@ private slots:
         QCOMPARE(DialogFixture::openDialog<frmLocalizar>(), dialog);
 
         dialog->close();
-        QVERIFY(fixture->frame().isEnabled());
+        QVERIFY(fixture->frame().Enabled());
     }
 
     // Enter in the text box or on a box runs "Find in text selected": it finds the selected
@@ -342,7 +342,7 @@ private slots:
         else
             dialog->close();
         QVERIFY(DialogFixture::destroyed(guard));
-        QVERIFY(fixture->frame().isEnabled());
+        QVERIFY(fixture->frame().Enabled());
         QTRY_COMPARE(QApplication::focusWidget(), fixture->editor());
         QCOMPARE(fixture->editor()->textCursor().selectionStart(), how == "hit" ? 4 : 0);
         QVERIFY(fixture->platform().messageBoxes.shown.isEmpty());

@@ -1,4 +1,5 @@
 #include "DialogFixture.h"
+#include "LocaleGuard.h"
 #include "RichTextBox.h"
 #include "Units.h"
 #include "frmFormatarParagrafo.h"
@@ -68,10 +69,14 @@ constexpr int right = RichTextBox::AlignRightCode;
 constexpr int centre = RichTextBox::AlignCenterCode;
 } // namespace
 
+// Declared before any test table uses it.
+Q_DECLARE_METATYPE(Paragraph)
+
 class ParagraphDialogTest : public QObject {
     Q_OBJECT
 
 private:
+    std::optional<LocaleGuard> locale;
     std::unique_ptr<DialogFixture> fixture;
 
     frmFormatarParagrafo *openOn(const QList<Paragraph> &paragraphs, int first, int last)
@@ -116,10 +121,14 @@ private:
 private slots:
     void init()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        locale.emplace(QLocale(QLocale::English, QLocale::UnitedStates));
         fixture = std::make_unique<DialogFixture>();
     }
-    void cleanup() { fixture.reset(); }
+    void cleanup()
+    {
+        fixture.reset();
+        locale.reset();
+    }
 
     void opensAtItsPlaceWithFocusOnOK()
     {
@@ -127,10 +136,11 @@ private slots:
         QVERIFY(dialog);
         QCOMPARE(dialog->objectName(), QStringLiteral("frmFormatarParágrafo"));
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Format Paragraph"));
-        QVERIFY(dialog->parentWidget() == nullptr);
+        QVERIFY(dialog->isWindow());
+        QCOMPARE(dialog->windowModality(), Qt::WindowModal);
         QCOMPARE(dialog->size(), units::twipsRect(0, 0, 3630, 3810).size());
         QCOMPARE(dialog->pos(), units::twipsRect(3750, 2310, 0, 0).topLeft());
-        QVERIFY(!fixture->frame().isEnabled());
+        QVERIFY(!fixture->frame().Enabled());
         for (const char *name : {"MargemDireita", "MargemEsquerda", "Alinhamento"})
             QVERIFY(control<QLabel>(dialog, name)->isHidden());
 
@@ -175,7 +185,7 @@ private slots:
         QFETCH(QString, locale);
         QFETCH(QString, text);
         QFETCH(double, twips);
-        QLocale::setDefault(QLocale(locale));
+        const LocaleGuard guard{QLocale(locale)};
         const auto converted = frmFormatarParagrafo::twipsFromText(text);
         QCOMPARE(converted.has_value(), !std::isnan(twips));
         if (converted)
@@ -296,7 +306,7 @@ private slots:
         QCOMPARE(fixture->editor()->document()->isModified(), applyFirst);
         if (!applyFirst)
             QVERIFY(!fixture->editor()->document()->isUndoAvailable());
-        QVERIFY(fixture->frame().isEnabled());
+        QVERIFY(fixture->frame().Enabled());
     }
 
     // With mixed alignments no option is chosen, and Apply and OK leave each alignment alone.
@@ -322,7 +332,7 @@ private slots:
         dialog->close();
         QVERIFY(DialogFixture::destroyed(guard));
         QCOMPARE(readParagraphs(fixture->editor()), (QList<Paragraph>{{1134, 0, left}}));
-        QVERIFY(fixture->frame().isEnabled());
+        QVERIFY(fixture->frame().Enabled());
         QTRY_COMPARE(QApplication::focusWidget(), fixture->editor());
     }
 
@@ -361,7 +371,7 @@ private slots:
         QCOMPARE(DialogFixture::destroyed(guard), button != "cmdAplicar");
         if (guard)
             dialog->close();
-        QVERIFY(fixture->frame().isEnabled());
+        QVERIFY(fixture->frame().Enabled());
         QVERIFY(fixture->platform().messageBoxes.shown.isEmpty());
     }
 
@@ -391,8 +401,6 @@ private slots:
         QCOMPARE(fixture->frame().statusMessage(), QStringLiteral("Status"));
     }
 };
-
-Q_DECLARE_METATYPE(Paragraph)
 
 QTEST_MAIN(ParagraphDialogTest)
 #include "tst_dialog_paragraph.moc"

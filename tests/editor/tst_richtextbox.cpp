@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "LocaleGuard.h"
 #include "LocaleText.h"
 #include "RichTextBox.h"
 #include "Units.h"
@@ -112,13 +113,12 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, accepted);
         QFETCH(double, size);
-        QLocale::setDefault(QLocale(locale));
+        const LocaleGuard guard{QLocale(locale)};
         RichTextBox editor;
         editor.setPlainText(QStringLiteral("text"));
         editor.selectAll();
         QCOMPARE(editor.setSelFontSize(text), accepted);
         QCOMPARE(editor.SelFontSize(), std::optional<double>(size));
-        QLocale::setDefault(QLocale::c());
     }
 
     void paragraphFormatsActOnEveryTouchedParagraph()

@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include "EditorTestSupport.h"
+#include "MainWindowFixture.h"
 #include "RichTextBox.h"
-#include "ScriptedPlatform.h"
 #include "frmEditor.h"
 #include "frmModelo.h"
 #include "rtf/Rtf.h"
@@ -18,22 +18,7 @@
 
 // A main window on scripted platform services, started as the program starts it
 // (with "Document 1" open).
-struct Session {
-    Session() { editor.Form_Load(); }
-    ScriptedPlatform platform;
-    frmEditor editor{platform.services};
-
-    RichTextBox *activeEditor() const
-    {
-        frmModelo *document = editor.activeDocument();
-        return document ? document->rtbDocumento() : nullptr;
-    }
-    QString activeCaption() const
-    {
-        frmModelo *document = editor.activeDocument();
-        return document ? document->Caption() : QString();
-    }
-};
+using Session = MainWindowFixture;
 
 using testsupport::fileBytes;
 

@@ -1,5 +1,7 @@
 #include "ScriptedPlatform.h"
 
+#include <utility>
+
 namespace {
 MessageAnswer defaultAnswer(const MessageBoxRequest &request)
 {
@@ -46,10 +48,49 @@ void ScriptedFileDialog::queueCancel(int filterIndex)
     results.enqueue({false, QString(), filterIndex});
 }
 
-bool ScriptedSystemDate::setDate(const QDate &date)
+void ScriptedSystemDate::setDate(const QDate &date, const QDate &today, Done done)
 {
     requests.append(date);
-    return accept && date.isValid();
+    todays.append(today);
+    pending = [this, done = std::move(done), date] { done(accept && date.isValid()); };
+    if (!holdAnswers)
+        answer();
+}
+
+bool ScriptedSystemDate::answer()
+{
+    if (!pending)
+        return false;
+    const auto run = std::exchange(pending, nullptr);
+    run();
+    return true;
+}
+
+void ScriptedPictureClipboard::clear()
+{
+    calls.append(QStringLiteral("clear"));
+    picture = QImage();
+}
+
+void ScriptedPictureClipboard::setPicture(const QImage &newPicture)
+{
+    calls.append(QStringLiteral("setPicture"));
+    picture = newPicture;
+    if (whenSet)
+        whenSet();
+}
+
+void ScriptedKeyStrokes::queue(QKeyCombination key)
+{
+    queued.append(key);
+    if (whenQueued)
+        whenQueued();
+}
+
+std::optional<QColor> ScriptedColorDialog::run(const QColor &current)
+{
+    shownWith.append(current);
+    return answers.isEmpty() ? std::nullopt : answers.dequeue();
 }
 
 ScriptedPlatform::ScriptedPlatform()
@@ -59,5 +100,9 @@ ScriptedPlatform::ScriptedPlatform()
     services.clock = &clock;
     services.systemDate = &systemDate;
     services.keyLocks = &keyLocks;
+    services.pictureClipboard = &pictureClipboard;
+    services.keyStrokes = &keyStrokes;
+    services.screenFonts = &screenFonts;
+    services.colorDialog = &colorDialog;
     services.endProgram = [this] { ++endProgramCalls; };
 }

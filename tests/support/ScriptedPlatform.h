@@ -2,8 +2,10 @@
 
 #include "Platform.h"
 
+#include <QImage>
 #include <QList>
 #include <QQueue>
+#include <QStringList>
 #include <functional>
 #include <initializer_list>
 
@@ -47,9 +49,15 @@ public:
 
 class ScriptedSystemDate : public SystemDate {
 public:
-    bool setDate(const QDate &date) override;
-    bool accept = true;    // false: the system refuses
-    QList<QDate> requests; // every date asked for, refused or not
+    void setDate(const QDate &date, const QDate &today, Done done) override;
+    // Gives the answer held back by holdAnswers; false when none is pending.
+    bool answer();
+
+    bool accept = true;       // false: the system refuses
+    bool holdAnswers = false; // true: answer only when the test calls answer()
+    QList<QDate> requests;    // every date asked for, refused or not
+    QList<QDate> todays;      // what the program took for today at each request
+    std::function<void()> pending;
 };
 
 class ScriptedKeyLocks : public KeyLocks {
@@ -60,6 +68,37 @@ public:
     std::optional<bool> num;
 };
 
+// Records what the picture dialog puts on the clipboard; the real clipboard is not touched.
+class ScriptedPictureClipboard : public PictureClipboard {
+public:
+    void clear() override;
+    void setPicture(const QImage &picture) override;
+    QStringList calls;             // "clear" and "setPicture", in order
+    QImage picture;                // what the clipboard holds now
+    std::function<void()> whenSet; // runs when a picture is put on it, if set
+};
+
+// Records keystrokes instead of delivering them.
+class ScriptedKeyStrokes : public KeyStrokes {
+public:
+    void queue(QKeyCombination key) override;
+    QList<QKeyCombination> queued;
+    std::function<void()> whenQueued; // runs when a keystroke is queued, if set
+};
+
+class ScriptedScreenFonts : public ScreenFonts {
+public:
+    QStringList fonts() const override { return list; }
+    QStringList list{"Arial", "Courier New", "Times New Roman"};
+};
+
+class ScriptedColorDialog : public ColorDialogRunner {
+public:
+    std::optional<QColor> run(const QColor &current) override;
+    QQueue<std::optional<QColor>> answers; // empty: closed without a choice
+    QList<QColor> shownWith;               // the colour each showing started at
+};
+
 // All stand-ins together, ready to hand to the windows.
 struct ScriptedPlatform {
     ScriptedPlatform();
@@ -68,6 +107,10 @@ struct ScriptedPlatform {
     ScriptedClock clock;
     ScriptedSystemDate systemDate;
     ScriptedKeyLocks keyLocks;
+    ScriptedPictureClipboard pictureClipboard;
+    ScriptedKeyStrokes keyStrokes;
+    ScriptedScreenFonts screenFonts;
+    ScriptedColorDialog colorDialog;
     int endProgramCalls = 0;
     Platform services;
 };

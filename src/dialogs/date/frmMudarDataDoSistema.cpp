@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 using dialogcontrols::add;
@@ -19,7 +20,8 @@ frmMudarDataDoSistema::frmMudarDataDoSistema(EditorFrame &frame)
     m_label1 = add<QLabel>(this, "Label1", QStringLiteral("Date:"), {90, 180, 900, 255});
     m_lblDataAtual = add<QLabel>(this, "lblDataAtual", QString(), {1035, 150, 1200, 285});
     m_lblDataAtual->setFrameStyle(QFrame::Box | QFrame::Plain);
-    m_lblDataAtual->setAccessibleName(QStringLiteral("Current date"));
+    // Its name is the date it shows.
+    m_lblDataAtual->setAccessibleDescription(QStringLiteral("Current date"));
     m_label2 = add<QLabel>(this, "Label2", QStringLiteral("New date:"), {90, 660, 900, 255});
     m_txtNovaData = dialogcontrols::addTextBox(this, "txtNovaData", QStringLiteral("New date"),
                                                {1035, 630, 1200, 285});
@@ -50,21 +52,44 @@ void frmMudarDataDoSistema::Form_Load()
         m_lblDataAtual->setText(localetext::dateToText(clock->currentDate()));
 }
 
-bool frmMudarDataDoSistema::setSystemDate(const QString &text) const
+// The system answers later: meanwhile the dialog stays open and takes no further OK, and the
+// program goes on (the frame's clock keeps ticking).
+void frmMudarDataDoSistema::cmdOK_Click()
 {
-    const std::optional<QDate> date = localetext::textToDate(text);
-    SystemDate *systemDate = frame().platform().systemDate;
-    return date && systemDate && systemDate->setDate(*date);
+    if (m_pending)
+        return;
+    const Platform &platform = frame().platform();
+    const QDate today = platform.clock ? platform.clock->currentDate() : QDate();
+    const std::optional<QDate> date =
+        today.isValid() ? localetext::textToDate(m_txtNovaData->text(), today.year())
+                        : std::nullopt;
+    if (!date || !platform.systemDate) {
+        showInvalidDate();
+        return;
+    }
+    m_pending = true;
+    m_cmdOK->setEnabled(false);
+    platform.systemDate->setDate(*date, today, [dialog = QPointer(this)](bool set) {
+        // The dialog may have been cancelled meanwhile; then there is nothing to show.
+        if (dialog)
+            dialog->setSystemDate_Done(set);
+    });
+}
+
+void frmMudarDataDoSistema::setSystemDate_Done(bool set)
+{
+    m_pending = false;
+    m_cmdOK->setEnabled(true);
+    if (set)
+        Unload();
+    else
+        showInvalidDate();
 }
 
 // Any failure leaves the dialog open with the text as typed; the answer to the message does
 // not matter.
-void frmMudarDataDoSistema::cmdOK_Click()
+void frmMudarDataDoSistema::showInvalidDate()
 {
-    if (setSystemDate(m_txtNovaData->text())) {
-        Unload();
-        return;
-    }
     MessageBoxRequest request;
     request.text = QStringLiteral("Invalid Date. Enter a valid date or click Cancel");
     request.title = QStringLiteral("Invalid date");

@@ -29,8 +29,11 @@ private:
     void Label2_MouseMove();
     void txtNovaData_MouseMove();
 
-    // Sets the system date from the text; false when it is not a date or the system refused.
-    bool setSystemDate(const QString &text) const;
+    // The system's answer to the date asked by OK.
+    void setSystemDate_Done(bool set);
+    void showInvalidDate();
+
+    bool m_pending = false; // a date was asked for and the system has not answered yet
 
     QLabel *m_label1 = nullptr;
     QLabel *m_lblDataAtual = nullptr;

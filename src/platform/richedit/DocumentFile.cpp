@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,6 +40,31 @@ QString notARegularFile(const QFileInfo &info)
     return {};
 }
 
+// Why a file operation failed: the system's reason where the toolkit has none of its own
+// (a full disk is otherwise "Unknown error").
+QString failureReason(const QFileDevice &file, int savedErrno)
+{
+    const QString reason = file.errorString();
+    if (savedErrno != 0 && (reason.isEmpty() || reason == QLatin1String("Unknown error")))
+        return qt_error_string(savedErrno);
+    return reason;
+}
+
+// A path that is a link no file can be reached through (a loop, or too deep), with the
+// reason; empty otherwise.
+QString brokenLinkReason(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat link {};
+    struct stat target {};
+    if (::lstat(name.constData(), &link) != 0 || !S_ISLNK(link.st_mode))
+        return {};
+    if (::stat(name.constData(), &target) == 0 || errno != ELOOP)
+        return {};
+    return QStringLiteral("it is a link that leads round in a loop (%1)")
+        .arg(qt_error_string(ELOOP));
+}
+
 // The rename that replaced the file is only durable once its folder is on disk too.
 void syncFolder(const QString &path)
 {
@@ -49,8 +75,9 @@ void syncFolder(const QString &path)
     ::fsync(descriptor);
     ::close(descriptor);
 }
-// QSaveFile gives the new file the old one's mode; give it the old owner and group too,
-// where allowed (the owner only as root), so saving does not take a file from its owner.
+// QSaveFile gives the new file the old one's permissions; give it the old owner and group
+// too, where allowed (the owner only as root), so saving does not take a file from its
+// owner, and then the old mode with its set-group-ID bit, which a change of owner clears.
 void keepOwner(const QString &path, int descriptor)
 {
     struct stat old {};
@@ -59,6 +86,7 @@ void keepOwner(const QString &path, int descriptor)
     const bool ownerKept = ::fchown(descriptor, old.st_uid, old.st_gid) == 0;
     if (!ownerKept && ::fchown(descriptor, uid_t(-1), old.st_gid) != 0)
         return; // the new file stays the user's own
+    ::fchmod(descriptor, old.st_mode & (S_ISGID | S_IRWXU | S_IRWXG | S_IRWXO));
 }
 } // namespace
 
@@ -95,6 +123,8 @@ bool write(const QString &path, const QByteArray &data, QString *error)
         return fail(error, QStringLiteral("No file name was given."));
     if (const QString reason = notARegularFile(QFileInfo(path)); !reason.isEmpty())
         return fail(error, cannotWrite(path, reason));
+    if (const QString reason = brokenLinkReason(path); !reason.isEmpty())
+        return fail(error, cannotWrite(path, reason));
 
     // QSaveFile writes a temporary file beside the target, gives it the target's
     // permissions, syncs it to disk on commit and then renames it over the target.
@@ -103,13 +133,15 @@ bool write(const QString &path, const QByteArray &data, QString *error)
     if (!file.open(QIODevice::WriteOnly))
         return fail(error, cannotWrite(path, file.errorString()));
     keepOwner(path, file.handle());
-    if (file.write(data) != data.size()) {
-        const QString reason = file.errorString();
+    errno = 0;
+    if (file.write(data) != data.size() || !file.flush()) {
+        const QString reason = failureReason(file, errno);
         file.cancelWriting();
         return fail(error, cannotWrite(path, reason));
     }
+    errno = 0;
     if (!file.commit())
-        return fail(error, cannotWrite(path, file.errorString()));
+        return fail(error, cannotWrite(path, failureReason(file, errno)));
     syncFolder(file.fileName());
     return true;
 }

@@ -31,3 +31,10 @@ QString documentText(const QTextDocument &document)
     markCellEnds(document.rootFrame(), text);
     return text;
 }
+
+QString rawDocumentText(const QTextDocument &document)
+{
+    QString text = document.toRawText(); // one character per position
+    markCellEnds(document.rootFrame(), text);
+    return text;
+}

@@ -1,6 +1,8 @@
 #include "PlainText.h"
 
 #include <QStringDecoder>
+#include <optional>
+#include <utility>
 
 namespace plaintext {
 
@@ -86,29 +88,97 @@ QString decodeMixed(QByteArrayView bytes)
 
 } // namespace
 
-QString decode(const QByteArray &data)
+namespace {
+
+bool isReplaced(char16_t u)
 {
-    QByteArrayView bytes(data);
+    if (u < 0x20)
+        return u != '\t' && u != '\n' && u != '\r';
+    return u == 0xFFFC || u == 0xFDD0 || u == 0xFDD1;
+}
+
+void replaceControlCharacters(QString &text)
+{
+    QChar *chars = text.data();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = chars[i].unicode();
+        if ((u < 0x20 || u >= 0xFFFC || (u >= 0xFDD0 && u <= 0xFDD1)) && isReplaced(u))
+            chars[i] = QChar(QChar::ReplacementCharacter);
+    }
+}
+
+// The encoding a byte-order mark names, and the mark's length.
+std::optional<std::pair<QStringConverter::Encoding, int>> unicodeBom(QByteArrayView bytes)
+{
+    if (bytes.startsWith(QByteArrayView("\xFF\xFE\x00\x00", 4)))
+        return std::pair{QStringConverter::Utf32LE, 4};
+    if (bytes.startsWith(QByteArrayView("\x00\x00\xFE\xFF", 4)))
+        return std::pair{QStringConverter::Utf32BE, 4};
+    if (bytes.startsWith("\xFF\xFE"))
+        return std::pair{QStringConverter::Utf16LE, 2};
+    if (bytes.startsWith("\xFE\xFF"))
+        return std::pair{QStringConverter::Utf16BE, 2};
+    return std::nullopt;
+}
+
+QString decodeText(QByteArrayView bytes)
+{
+    // The converters keep a second mark as the character it is.
+    constexpr auto flags =
+        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
+    if (const auto bom = unicodeBom(bytes)) {
+        QStringDecoder decoder(bom->first, flags);
+        return decoder.decode(bytes.sliced(bom->second));
+    }
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes = bytes.sliced(3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QStringDecoder utf8(QStringDecoder::Utf8, flags);
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
     return decodeMixed(bytes);
 }
 
-QByteArray encode(const QString &text)
+} // namespace
+
+QString decode(const QByteArray &data)
 {
-    return text.toUtf8();
+    QString text = decodeText(data);
+    replaceControlCharacters(text);
+    return text;
 }
 
-QString fromDocumentText(QString text)
+LineEnds lineEndsOf(const QString &text)
 {
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    const qsizetype end = text.indexOf(QLatin1Char('\n'));
+    return end > 0 && text.at(end - 1) == QLatin1Char('\r') ? LineEnds::CrLf : LineEnds::Lf;
+}
+
+QByteArray encode(const QString &text, LineEnds lineEnds)
+{
+    if (lineEnds == LineEnds::Lf)
+        return text.toUtf8();
+    QString crlf = text;
+    crlf.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return crlf.toUtf8();
+}
+
+QByteArray withoutUtf8Bom(const QByteArray &data)
+{
+    return data.startsWith("\xEF\xBB\xBF") ? data.sliced(3) : data;
+}
+
+QString fromDocumentText(QString text, NoBreakSpaces noBreakSpaces)
+{
+    // Table cells are framed by the document's frame markers.
+    for (const char16_t separator :
+         {char16_t(QChar::ParagraphSeparator), char16_t(QChar::LineSeparator), char16_t(0xFDD0),
+          char16_t(0xFDD1)})
+        text.replace(QChar(separator), QLatin1Char('\n'));
     text.remove(QChar::ObjectReplacementCharacter);
-    text.replace(QChar::Nbsp, QLatin1Char(' '));
+    if (noBreakSpaces == NoBreakSpaces::Replace)
+        text.replace(QChar::Nbsp, QLatin1Char(' '));
     return text;
 }
 

@@ -2,13 +2,20 @@
 
 #include "DocumentFile.h"
 #include "DocumentText.h"
+#include "EditorDocument.h"
+#include "FontFormat.h"
+#include "LayoutLimits.h"
 #include "LocaleText.h"
+#include "PasteFilter.h"
+#include "PictureFormat.h"
 #include "PlainText.h"
 #include "Units.h"
 #include "rtf/Rtf.h"
+#include "rtf/RtfPicture.h"
 
 #include <QImage>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -17,6 +24,8 @@
 #include <cmath>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcEditor, "tinora.editor")
 
 const QString defaultFamily = QStringLiteral("Times New Roman");
 constexpr double defaultPointSize = 9.75;
@@ -85,6 +94,7 @@ RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
 {
     setObjectName(QStringLiteral("rtbDocumento"));
     setAccessibleName(QStringLiteral("Document"));
+    setDocument(new EditorDocument(this));
     QFont font(defaultFamily);
     font.setPointSizeF(defaultPointSize);
     document()->setDefaultFont(font);
@@ -122,7 +132,7 @@ std::optional<Value> RichTextBox::uniformCharValue(Read read) const
 template <typename Value, typename Read>
 std::optional<Value> RichTextBox::uniformBlockValue(Read read) const
 {
-    const QTextCursor cursor = textCursor();
+    const QTextCursor cursor = paragraphCursor();
     QTextBlock block = document()->findBlock(cursor.selectionStart());
     const QTextBlock last = document()->findBlock(cursor.selectionEnd());
     const Value first = read(block.blockFormat());
@@ -132,6 +142,19 @@ std::optional<Value> RichTextBox::uniformBlockValue(Read read) const
             return std::nullopt;
     }
     return first;
+}
+
+QTextCursor RichTextBox::paragraphCursor() const
+{
+    // A selection that ends at the very start of a paragraph does not touch that paragraph.
+    QTextCursor cursor = textCursor();
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    if (end > start && document()->findBlock(end).position() == end) {
+        cursor.setPosition(start);
+        cursor.setPosition(end - 1, QTextCursor::KeepAnchor);
+    }
+    return cursor;
 }
 
 void RichTextBox::mergeSelectionFormat(const QTextCharFormat &format)
@@ -147,7 +170,7 @@ std::optional<QString> RichTextBox::SelFontName() const
 void RichTextBox::setSelFontName(const QString &family)
 {
     QTextCharFormat format;
-    format.setFontFamilies(QStringList{family});
+    fontformat::setFamily(format, family);
     mergeSelectionFormat(format);
 }
 
@@ -268,7 +291,7 @@ bool RichTextBox::setSelAlignment(int code)
     }
     QTextBlockFormat format;
     format.setAlignment(alignment);
-    textCursor().mergeBlockFormat(format);
+    paragraphCursor().mergeBlockFormat(format);
     return true;
 }
 
@@ -303,7 +326,7 @@ bool RichTextBox::setBlockIndent(double twips, void (QTextBlockFormat::*setMargi
     const double whole = std::clamp(std::round(twips), 0.0, MaxIndentTwips);
     QTextBlockFormat format;
     (format.*setMargin)(units::twipsToPixelsX(whole));
-    textCursor().mergeBlockFormat(format);
+    paragraphCursor().mergeBlockFormat(format);
     return true;
 }
 
@@ -382,12 +405,13 @@ bool RichTextBox::setFileName(const QString &path, QString *error)
     if (!documentfile::read(path, data, error))
         return false;
 
-    auto *loaded = new QTextDocument(this);
+    auto *loaded = new EditorDocument(this);
     loaded->setDefaultFont(document()->defaultFont());
     loaded->setUndoRedoEnabled(false);
     QStringList warnings;
-    if (rtf::isRtf(data)) {
-        const rtf::ReadResult result = rtf::read(data, *loaded);
+    plaintext::LineEnds lineEnds = plaintext::LineEnds::Lf;
+    if (const QByteArray rich = plaintext::withoutUtf8Bom(data); rtf::isRtf(rich)) {
+        const rtf::ReadResult result = rtf::read(rich, *loaded);
         if (!result.ok) {
             delete loaded;
             if (error)
@@ -396,28 +420,54 @@ bool RichTextBox::setFileName(const QString &path, QString *error)
         }
         warnings = result.warnings;
     } else {
-        loaded->setPlainText(plaintext::decode(data));
+        const QString text = plaintext::decode(data);
+        lineEnds = plaintext::lineEndsOf(text);
+        loaded->setPlainText(text);
     }
     loaded->setUndoRedoEnabled(true);
 
-    setDocument(loaded); // the previous document, a child of this editor, is deleted
+    // Ordinary text wraps at word boundaries; a document with a word too long for that to
+    // stay fast wraps anywhere (taken over by setDocument).
+    const bool overlongWord = layoutlimits::hasOverlongWord(loaded->toRawText());
+    setWordWrapMode(overlongWord ? QTextOption::WrapAnywhere
+                                 : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QTextDocument *previous = document();
+    setDocument(loaded);
+    if (previous->parent() == this) // the editor's own default document goes by itself
+        delete previous;
     setRightMargin(m_rightMarginTwips);
     moveCursor(QTextCursor::Start);
     m_fileName = path;
     m_loadWarnings = warnings;
+    m_lineEnds = lineEnds;
+    m_loadNotice = placeholderNotice(pictureformat::placeholderCount(*loaded));
     return true;
+}
+
+QString RichTextBox::placeholderNotice(int placeholders)
+{
+    if (placeholders == 0)
+        return {};
+    const QString what =
+        placeholders == 1
+            ? QStringLiteral("1 picture of the file cannot be shown")
+            : QStringLiteral("%1 pictures of the file cannot be shown").arg(placeholders);
+    return what + QStringLiteral(" (a kind Tinora does not read, damaged, or too large) and is "
+                                 "shown as a grey box. Saving keeps the grey box in its place.");
 }
 
 bool RichTextBox::SaveFile(const QString &path, FileType type, QString *error) const
 {
-    QString text;
-    if (type == FileType::PlainText) {
-        text = plaintext::fromDocumentText(Text());
+    QByteArray data;
+    if (type == FileType::RichText) {
+        data = rtf::write(*document());
+    } else {
+        QString text = plaintext::fromDocumentText(rawDocumentText(*document()),
+                                                   plaintext::NoBreakSpaces::Keep);
         if (const QStringList notes = rtf::footnotes(*document()); !notes.isEmpty())
             text += QLatin1String("\n\n") + notes.join(QLatin1Char('\n')); // after a blank line
+        data = plaintext::encode(text, m_lineEnds);
     }
-    const QByteArray data =
-        type == FileType::RichText ? rtf::write(*document()) : plaintext::encode(text);
     return documentfile::write(path, data, error);
 }
 
@@ -450,19 +500,46 @@ bool RichTextBox::canInsertFromMimeData(const QMimeData *source) const
 
 void RichTextBox::insertFromMimeData(const QMimeData *source)
 {
-    if (source->hasImage() && !source->hasText()) {
-        const QImage image = qvariant_cast<QImage>(source->imageData());
-        if (!image.isNull()) {
-            static int pictureCount = 0;
-            const QUrl name(QStringLiteral("tinora-picture:%1").arg(++pictureCount));
-            document()->addResource(QTextDocument::ImageResource, name, image);
-            QTextImageFormat format;
-            format.setName(name.toString());
-            format.setWidth(image.width());
-            format.setHeight(image.height());
-            textCursor().insertImage(format);
+    // A picture copied by another program often comes with its name or address as text:
+    // the picture is what was copied.
+    const bool onlyPicture = source->hasImage() && source->text().trimmed().isEmpty();
+    if (onlyPicture && insertPicture(qvariant_cast<QImage>(source->imageData())))
+        return;
+    auto *target = qobject_cast<EditorDocument *>(document());
+    if (target && acceptRichText()) {
+        if (const auto rich = PasteFilter(*target).richText(source)) {
+            textCursor().insertFragment(*rich);
+            ensureCursorVisible();
             return;
         }
     }
-    QTextEdit::insertFromMimeData(source);
+    // Plain text only: rich text never reaches the toolkit's own paste, which would load
+    // what it names.
+    if (const QString text = source->text(); !text.isEmpty()) {
+        textCursor().insertText(text);
+        ensureCursorVisible();
+    }
+}
+
+QVariant RichTextBox::loadResource(int, const QUrl &)
+{
+    // Every resource the document shows was put into it; nothing else is looked for.
+    return {};
+}
+
+bool RichTextBox::insertPicture(const QImage &image)
+{
+    auto *target = qobject_cast<EditorDocument *>(document());
+    if (!target || image.isNull() ||
+        qint64(image.width()) * image.height() > rtf::PictureDecoder::maxPixelsPerPicture) {
+        qCWarning(lcEditor) << "Picture not pasted: it is empty or larger than"
+                            << rtf::PictureDecoder::maxPixelsPerPicture << "pixels";
+        return false;
+    }
+    QTextImageFormat format;
+    format.setName(target->addPicture(image));
+    pictureformat::setSize(format, image.size());
+    textCursor().insertImage(format);
+    ensureCursorVisible();
+    return true;
 }

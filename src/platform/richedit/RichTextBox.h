@@ -1,9 +1,12 @@
 #pragma once
 
+#include "PlainText.h"
+
 #include <QStringList>
 #include <QTextEdit>
 #include <optional>
 
+struct FORMATRANGE;
 class QTextBlockFormat;
 class QTextCharFormat;
 
@@ -72,6 +75,12 @@ public:
     // What the last loaded file held that could be read only in part or not at all.
     QStringList loadWarnings() const { return m_loadWarnings; }
     bool SaveFile(const QString &path, FileType type, QString *error = nullptr) const;
+    // What the last file loaded could not show as it is, told to the user; empty when all
+    // of it could.
+    QString LoadNotice() const { return m_loadNotice; }
+
+    // Lays out and draws one printed page; a null range frees the layout (FormatRange.h).
+    int FormatRange(bool draw, const FORMATRANGE *range);
 
     void setWidthTwips(double twips);
     void setHeightTwips(double twips);
@@ -89,15 +98,22 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
+    QVariant loadResource(int type, const QUrl &name) override;
 
 private:
     template <typename Value, typename Read> std::optional<Value> uniformCharValue(Read read) const;
     template <typename Value, typename Read>
     std::optional<Value> uniformBlockValue(Read read) const;
+    // The selection as far as paragraph formats go: the paragraphs it touches.
+    QTextCursor paragraphCursor() const;
     void mergeSelectionFormat(const QTextCharFormat &format);
     bool setBlockIndent(double twips, void (QTextBlockFormat::*setMargin)(qreal));
+    bool insertPicture(const QImage &image);
+    static QString placeholderNotice(int placeholders);
 
     int m_rightMarginTwips = 0;
     QString m_fileName;
     QStringList m_loadWarnings;
+    QString m_loadNotice;
+    plaintext::LineEnds m_lineEnds = plaintext::LineEnds::Lf; // of the file loaded, kept
 };

@@ -1,5 +1,7 @@
 #include "RtfDocumentBuilder.h"
 
+#include "FontFormat.h"
+#include "PictureFormat.h"
 #include "Rtf.h"
 #include "Units.h"
 
@@ -12,6 +14,11 @@ namespace rtf {
 namespace {
 // Distinct formats kept at once; a file with more starts the cache again.
 constexpr qsizetype maxCachedFormats = 4096;
+// Pictures in one paragraph are shown at most this tall together: past it, the rest are
+// shown as small as a line of text, so the paragraph stays well within the heights the
+// layout can place. Their saved size does not change.
+constexpr double maxPictureHeightPerParagraph = 2'000'000.0;
+constexpr double smallPictureHeight = 16.0;
 
 template <typename Key, typename Format, typename Make>
 const Format &cached(QHash<Key, Format> &cache, const Key &key, Make make)
@@ -329,6 +336,7 @@ void DocumentBuilder::endParagraph(const ParaProps &para, bool pageBreak)
     m_needBlock = true;
     m_paragraphRuns = 0;
     m_paragraphStarted = false;
+    m_paragraphPictureHeight = 0;
 }
 
 bool DocumentBuilder::atParagraphEnd() const
@@ -371,8 +379,17 @@ void DocumentBuilder::insertPicture(const Picture &picture, const ParaProps &par
     m_document.addResource(QTextDocument::ImageResource, QUrl(name), picture.image);
     QTextImageFormat format;
     format.setName(name);
-    format.setWidth(picture.size.width());
-    format.setHeight(picture.size.height());
+    pictureformat::setSize(format, picture.size);
+    m_paragraphPictureHeight += format.height();
+    if (m_paragraphPictureHeight > maxPictureHeightPerParagraph) {
+        const double scale = smallPictureHeight / format.height();
+        if (scale < 1.0) {
+            format.setWidth(std::max(1.0, format.width() * scale));
+            format.setHeight(smallPictureHeight);
+        }
+    }
+    if (picture.placeholder)
+        pictureformat::markPlaceholder(format);
     m_cursor.insertImage(format);
 }
 
@@ -398,7 +415,7 @@ QTextCharFormat DocumentBuilder::makeCharFormat(const CharProps &chars) const
 {
     QTextCharFormat format;
     if (const Font *font = m_tables.font(chars.font); font && !font->name.isEmpty())
-        format.setFontFamilies(QStringList{font->name});
+        fontformat::setFamily(format, font->name);
     format.setFontPointSize(chars.halfPoints / 2.0);
     if (chars.bold)
         format.setFontWeight(QFont::Bold);

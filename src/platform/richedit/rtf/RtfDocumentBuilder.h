@@ -87,6 +87,7 @@ private:
     bool m_needBlock = false;
     int m_paragraphRuns = 0; // format changes in the current paragraph
     int m_pictureCount = 0;
+    double m_paragraphPictureHeight = 0; // shown height of the current paragraph's pictures
     int m_footnoteCount = 0;
     bool m_paragraphStarted = false; // the current paragraph's place is settled
     bool m_formatRunsCut = false;

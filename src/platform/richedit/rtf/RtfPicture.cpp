@@ -174,9 +174,21 @@ Picture PictureDecoder::decode(const PictureData &data)
 {
     QImage image = decodeImage(data);
     const QSizeF size = displaySize(data, image);
-    if (image.isNull())
-        image = placeholderImage();
-    return {image, size};
+    if (!image.isNull())
+        return {image, size, false};
+    return {placeholderImage(), size, true};
+}
+
+QImage PictureDecoder::decodePictureFile(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const QByteArray format = QImageReader::imageFormat(&buffer);
+    static const QList<QByteArray> kept = {"png", "jpeg", "gif", "bmp"};
+    if (!kept.contains(format))
+        return {};
+    return read(bytes, format.constData());
 }
 
 } // namespace rtf

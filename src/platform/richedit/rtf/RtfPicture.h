@@ -24,19 +24,29 @@ struct PictureData {
 struct Picture {
     QImage image;
     QSizeF size; // in document pixels
+    bool placeholder = false;
 };
 
 // Decodes pictures within a budget of pixels for the whole document, so a small file
-// cannot make the reader allocate without bound.
+// cannot make the reader allocate without bound. The budget is fixed, not taken from the
+// file's size: pictures are saved compressed, and any document the editor holds, with
+// pictures of at most the per-picture limit, fits it when it is read again.
 class PictureDecoder {
 public:
     static constexpr qint64 maxPixelsPerPicture = 64LL * 1024 * 1024;
+    static constexpr qint64 documentPixelBudget = 256LL * 1024 * 1024;
 
-    explicit PictureDecoder(qint64 pixelBudget) : m_pixelBudget(pixelBudget) {}
+    explicit PictureDecoder(qint64 pixelBudget = documentPixelBudget) : m_pixelBudget(pixelBudget)
+    {
+    }
 
     // Pictures that cannot be decoded, or would exceed the budget, become a placeholder:
     // a grey box with a cross, shown at the picture's size.
     Picture decode(const PictureData &data);
+    // A picture file (PNG, JPEG, GIF or BMP) within the same limits; null when it is none
+    // of these or too large.
+    QImage decodePictureFile(const QByteArray &bytes);
+    qint64 pixelBudget() const { return m_pixelBudget; }
 
 private:
     QImage decodeImage(const PictureData &data);

@@ -24,18 +24,9 @@ constexpr qsizetype maxKeptGroups = 64;
 constexpr std::string_view keptDestinations[] = {
     "footer", "footerf", "footerl", "footerr", "header", "headerf", "headerl", "headerr", "info",
 };
-// Decoded pixels allowed per byte of file, within fixed bounds, for all pictures together.
-constexpr qint64 pixelsPerFileByte = 32;
-constexpr qint64 minPixelBudget = 16LL * 1024 * 1024;
-constexpr qint64 maxPixelBudget = 256LL * 1024 * 1024;
 
 // Destinations that hold part of the document which this reader does not keep.
 constexpr std::string_view droppedContent[] = {"annotation"};
-
-qint64 pixelBudget(qint64 dataSize)
-{
-    return std::clamp(dataSize * pixelsPerFileByte, minPixelBudget, maxPixelBudget);
-}
 
 // Each level of nesting costs one group state; one byte of file opens at most one level.
 std::size_t depthLimit(qint64 dataSize)
@@ -46,8 +37,7 @@ std::size_t depthLimit(qint64 dataSize)
 } // namespace
 
 Reader::Reader(QTextDocument &document, qint64 dataSize)
-    : m_builder(document, m_tables), m_pictureDecoder(pixelBudget(dataSize)),
-      m_depthLimit(depthLimit(dataSize))
+    : m_builder(document, m_tables), m_depthLimit(depthLimit(dataSize))
 {
     m_stack.reserve(64);
 }

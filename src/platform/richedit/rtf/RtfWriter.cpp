@@ -1,5 +1,6 @@
 #include "RtfWriter.h"
 
+#include "PictureFormat.h"
 #include "Rtf.h"
 #include "Units.h"
 
@@ -664,8 +665,9 @@ void Writer::picture(const QTextImageFormat &format)
         imageFrom(m_document.resource(QTextDocument::ImageResource, QUrl(format.name())));
     if (image.isNull())
         return;
-    const double width = format.width() > 0 ? format.width() : image.width();
-    const double height = format.height() > 0 ? format.height() : image.height();
+    const QSizeF size = pictureformat::size(format);
+    const double width = size.width() > 0 ? size.width() : image.width();
+    const double height = size.height() > 0 ? size.height() : image.height();
     m_out.openGroup();
     m_out.word("pict");
     m_out.word("pngblip");

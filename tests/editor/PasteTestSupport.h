@@ -1,0 +1,40 @@
+#pragma once
+
+#include "RichTextBox.h"
+#include "rtf/Rtf.h"
+
+#include <QImage>
+#include <QTextBlock>
+#include <QTextDocument>
+
+// What the paste tests look at in a document: its pictures and their saved form.
+namespace pastetest {
+
+// A picture with a pattern, so a grey placeholder or a blank image is told apart.
+inline QImage patternImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb((x * 7) & 0xFF, (y * 5) & 0xFF, ((x + y) * 3) & 0xFF));
+    return image;
+}
+
+// The images the document's pictures show, in document order.
+inline QList<QImage> pictures(const QTextDocument &document)
+{
+    QList<QImage> images;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            const QVariant resource = document.resource(QTextDocument::ImageResource,
+                                                        QUrl(format.toImageFormat().name()));
+            images.append(qvariant_cast<QImage>(resource));
+        }
+    }
+    return images;
+}
+
+} // namespace pastetest
