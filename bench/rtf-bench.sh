@@ -1,6 +1,7 @@
 #!/bin/sh
 # RTF load/save benchmark against LibreOffice's headless conversion of the same files.
 # Usage: bench/rtf-bench.sh [WORKDIR]   (default /tmp/tinora-bench; big files stay there)
+# SKIP_STRUCTURE=1 leaves out the table and list documents.
 # Needs: soffice, /usr/bin/time (package "time"), cmake, ninja.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -53,3 +54,16 @@ for doc in doc10 doc50; do
     measure "LibreOffice rtf -> txt" soffice "$lo_profile" --headless --norestore --convert-to "txt:Text (encoded):UTF8" --outdir "$work/lo-out" "$rtf"
 done
 measure "rtf-load-bench on an empty file (base)" "$build/bench/rtf-load-bench" "$root/bench/empty.rtf"
+
+# Tables and lists against the same text as plain paragraphs.
+if [ -z "${SKIP_STRUCTURE:-}" ]; then
+    "$root/bench/gen-structure.py" table 5000 > "$work/table5000.rtf"
+    "$root/bench/gen-structure.py" plain table 5000 > "$work/table5000-plain.rtf"
+    "$root/bench/gen-structure.py" list 20000 > "$work/list20000.rtf"
+    "$root/bench/gen-structure.py" plain list 20000 > "$work/list20000-plain.rtf"
+    for doc in table5000 table5000-plain list20000 list20000-plain; do
+        printf '\n%s.rtf: %s bytes\n' "$doc" "$(stat -c %s "$work/$doc.rtf")"
+        measure "rtf-load-bench (read, layout, write)" "$build/bench/rtf-load-bench" "$work/$doc.rtf"
+        grep '^file' "$work/cmd.out"
+    done
+fi

@@ -1,10 +1,12 @@
 // rtf-load-bench FILE.rtf [OUT.rtf]: times reading the file into a document the way the
-// editor does, and writing it back; prints the figures. Peak memory: run it under
+// editor does, laying all of it out (what scrolling through it costs), and writing it
+// back; prints the figures. Peak memory: run it under
 // /usr/bin/time -v.
 
 #include "DocumentFile.h"
 #include "rtf/Rtf.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QGuiApplication>
@@ -41,15 +43,19 @@ int main(int argc, char **argv)
         return EXIT_FAILURE;
     }
     timer.restart();
+    document.setTextWidth(800);
+    const QSizeF laidOut = document.documentLayout()->documentSize();
+    const qint64 layoutMs = timer.elapsed();
+    timer.restart();
     const QByteArray written = rtf::write(document);
     const qint64 writeMs = timer.elapsed();
     if (argc > 2 && !documentfile::write(QString::fromLocal8Bit(argv[2]), written, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return EXIT_FAILURE;
     }
-    std::printf("file %lld bytes, %d paragraphs, %d characters: read %lld ms, write %lld ms "
-                "(%lld bytes)\n",
+    std::printf("file %lld bytes, %d paragraphs, %d characters: read %lld ms, layout %lld ms "
+                "(%.0f px high), write %lld ms (%lld bytes)\n",
                 qint64(data.size()), document.blockCount(), document.characterCount(), readMs,
-                writeMs, qint64(written.size()));
+                layoutMs, laidOut.height(), writeMs, qint64(written.size()));
     return EXIT_SUCCESS;
 }

@@ -2,12 +2,14 @@
 // saves one. It never asks anything: every outcome is an exit status and a message on
 // standard error.
 //
-//   tinora-convert [--to TYPE] IN OUT           IN or OUT "-": standard input or output
-//   tinora-convert --to TYPE --outdir DIR FILE...
+//   tinora-convert [--quiet] [--to TYPE] IN OUT   IN or OUT "-": standard input or output
+//   tinora-convert [--quiet] --to TYPE --outdir DIR FILE...
 //
 // Output types: rtf (rich text), txt (plain text), html (the editor's HTML, for inspection)
 // and pdf (printed the way the Print command prints, on the default paper with one-inch
 // margins).
+//
+// What a file held that could not be read or shown is told on standard error, unless --quiet.
 
 #include "DocumentFile.h"
 #include "RichTextBox.h"
@@ -19,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
@@ -91,8 +94,8 @@ void report(const QString &message)
 int usageError(const QString &message)
 {
     report(message);
-    std::fprintf(stderr, "Usage: tinora-convert [--to TYPE] IN OUT\n"
-                         "       tinora-convert --to TYPE --outdir DIR FILE...\n"
+    std::fprintf(stderr, "Usage: tinora-convert [--quiet] [--to TYPE] IN OUT\n"
+                         "       tinora-convert [--quiet] --to TYPE --outdir DIR FILE...\n"
                          "Try 'tinora-convert --help' for more information.\n");
     return BadUsage;
 }
@@ -165,7 +168,7 @@ bool copyToStandardOutput(const QString &path, QString *error)
     return true;
 }
 
-int load(RichTextBox &editor, const QString &in, Scratch &scratch)
+int load(RichTextBox &editor, const QString &in, Scratch &scratch, bool quiet)
 {
     QString path = in;
     QString error;
@@ -180,6 +183,11 @@ int load(RichTextBox &editor, const QString &in, Scratch &scratch)
         report(in == standardStream ? QStringLiteral("standard input: %1").arg(error) : error);
         return UnreadableInput;
     }
+    if (quiet)
+        return Converted;
+    const QString name = in == standardStream ? QStringLiteral("standard input") : in;
+    for (const QString &warning : editor.loadWarnings())
+        report(QStringLiteral("%1: %2").arg(name, warning));
     if (!editor.LoadNotice().isEmpty())
         report(editor.LoadNotice());
     return Converted;
@@ -202,17 +210,17 @@ int save(RichTextBox &editor, const QString &out, const OutputType &type, Scratc
     return Converted;
 }
 
-int convert(const QString &in, const QString &out, const OutputType &type)
+int convert(const QString &in, const QString &out, const OutputType &type, bool quiet)
 {
     Scratch scratch;
     RichTextBox editor;
-    if (const int status = load(editor, in, scratch); status != Converted)
+    if (const int status = load(editor, in, scratch, quiet); status != Converted)
         return status;
     return save(editor, out, type, scratch);
 }
 
 // Every file is tried; the status is the first failure's.
-int convertInto(const QString &folder, const QStringList &files, const OutputType &type)
+int convertInto(const QString &folder, const QStringList &files, const OutputType &type, bool quiet)
 {
     if (!QDir().mkpath(folder)) {
         report(QStringLiteral("cannot make the folder \"%1\"").arg(folder));
@@ -230,7 +238,7 @@ int convertInto(const QString &folder, const QStringList &files, const OutputTyp
                        .arg(file, out, writtenFrom.value(key)));
             status = UnwritableOutput;
         } else {
-            status = convert(file, out, type);
+            status = convert(file, out, type, quiet);
             if (status == Converted)
                 writtenFrom.insert(key, file);
         }
@@ -268,8 +276,12 @@ int main(int argc, char **argv)
     const QCommandLineOption outdir(QStringLiteral("outdir"),
                                     QStringLiteral("Converts every FILE into the folder DIR."),
                                     QStringLiteral("DIR"));
+    const QCommandLineOption quiet(
+        QStringLiteral("quiet"),
+        QStringLiteral("Tells nothing of what the files held that could not be read or shown."));
     parser.addOption(to);
     parser.addOption(outdir);
+    parser.addOption(quiet);
     parser.addPositionalArgument(QStringLiteral("IN"), QStringLiteral("The document to read."),
                                  QStringLiteral("IN OUT"));
     parser.addPositionalArgument(QStringLiteral("OUT"), QStringLiteral("The file to write."),
@@ -285,6 +297,10 @@ int main(int argc, char **argv)
         std::printf("tinora-convert %s\n", TINORA_VERSION);
         return Converted;
     }
+
+    // The reader's warnings are told once each by load(), rather than logged as well.
+    QLoggingCategory::setFilterRules(QStringLiteral("tinora.rtf.warning=false"));
+    const bool isQuiet = parser.isSet(quiet);
 
     const OutputType *type = nullptr;
     if (parser.isSet(to)) {
@@ -302,7 +318,7 @@ int main(int argc, char **argv)
             return usageError(QStringLiteral("--outdir needs at least one FILE"));
         if (files.contains(standardStream))
             return usageError(QStringLiteral("--outdir converts files, not standard input"));
-        return convertInto(parser.value(outdir), files, *type);
+        return convertInto(parser.value(outdir), files, *type, isQuiet);
     }
 
     if (files.size() != 2)
@@ -317,5 +333,5 @@ int main(int argc, char **argv)
                                              "or a name ending in .rtf, .txt or .html")
                                   .arg(out));
     }
-    return convert(files.at(0), out, *type);
+    return convert(files.at(0), out, *type, isQuiet);
 }

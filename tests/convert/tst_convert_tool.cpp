@@ -35,6 +35,8 @@ private slots:
     void init();
     void conversions_data();
     void conversions();
+    void loadMessages_data();
+    void loadMessages();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -189,6 +191,41 @@ void ConvertToolTest::conversions()
             QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
         else
             QVERIFY2(readFile(path).contains(content), readFile(path).constData());
+    }
+}
+
+// What a file held that could not be read or shown is told once on standard error, and not
+// at all with --quiet; the conversion goes on either way.
+void ConvertToolTest::loadMessages_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("message");
+
+    QTest::newRow("cut off") << QByteArray("{\\rtf1 {\\b cut") << QByteArray("may be cut");
+    QTest::newRow("picture that cannot be shown")
+        << QByteArray("{\\rtf1 {\\pict\\pngblip\\picw10\\pich10 00ff00ff}}")
+        << QByteArray("1 picture of the file cannot be shown");
+}
+
+void ConvertToolTest::loadMessages()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, message);
+
+    const QDir dir(m_dir->path());
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("odd.rtf")), input));
+    for (const bool quiet : {false, true}) {
+        QStringList arguments = {QStringLiteral("odd.rtf"), QStringLiteral("out.rtf")};
+        if (quiet)
+            arguments.prepend(QStringLiteral("--quiet"));
+        QProcess tool;
+        tool.setWorkingDirectory(m_dir->path());
+        tool.start(QStringLiteral(TINORA_CONVERT), arguments);
+        QVERIFY(tool.waitForFinished(60000));
+        const QByteArray err = tool.readAllStandardError();
+        QVERIFY2(tool.exitCode() == 0, err.constData());
+        QVERIFY2(err.count(message) == (quiet ? 0 : 1), err.constData());
+        QVERIFY(readFile(dir.filePath(QStringLiteral("out.rtf"))).startsWith("{\\rtf1"));
     }
 }
 

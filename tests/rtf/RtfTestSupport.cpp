@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 #include <cmath>
 
@@ -130,6 +132,70 @@ QList<PictureInfo> pictures(const QTextDocument &document)
         }
     }
     return found;
+}
+
+namespace {
+QString frameStructure(QTextFrame::iterator it);
+
+QString blockStructure(const QTextBlock &block)
+{
+    const QTextList *list = block.textList();
+    if (!list)
+        return block.text();
+    const auto style = list->format().style();
+    const bool bullet = style == QTextListFormat::ListDisc ||
+                        style == QTextListFormat::ListCircle ||
+                        style == QTextListFormat::ListSquare;
+    return QString::number(list->format().indent()) +
+           (bullet ? QStringLiteral("\u2022") : list->itemText(block)) + QLatin1Char(' ') +
+           block.text();
+}
+
+QString tableStructure(const QTextTable *table)
+{
+    QStringList rows;
+    for (int row = 0; row < table->rows(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < table->columns(); ++column) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            if (cell.row() != row || cell.column() != column)
+                continue;
+            QString text = frameStructure(cell.begin());
+            if (cell.columnSpan() > 1 || cell.rowSpan() > 1)
+                text += QStringLiteral("{%1x%2}").arg(cell.columnSpan()).arg(cell.rowSpan());
+            cells.append(text);
+        }
+        rows.append(cells.join(QLatin1String(" | ")));
+    }
+    return QLatin1Char('[') + rows.join(QLatin1String(" / ")) + QLatin1Char(']');
+}
+
+QString frameStructure(QTextFrame::iterator it)
+{
+    QStringList lines;
+    bool first = true;
+    while (!it.atEnd()) {
+        if (const auto *table = qobject_cast<const QTextTable *>(it.currentFrame())) {
+            lines.append(tableStructure(table));
+        } else {
+            const QTextBlock block = it.currentBlock();
+            QTextFrame::iterator next = it;
+            ++next;
+            const bool beforeTable =
+                !next.atEnd() && qobject_cast<const QTextTable *>(next.currentFrame());
+            if (!(first && block.length() == 1 && beforeTable))
+                lines.append(blockStructure(block));
+        }
+        first = false;
+        ++it;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+} // namespace
+
+QString structure(const QTextDocument &document)
+{
+    return frameStructure(document.rootFrame()->begin());
 }
 
 } // namespace rtftest

@@ -42,6 +42,13 @@ struct PictureInfo {
 };
 QList<PictureInfo> pictures(const QTextDocument &document);
 
+// The document's shape as text: paragraphs on lines; a table as "[cell | cell / cell]",
+// rows separated by " / ", a cell's paragraphs by "\n"; a merged cell followed by its
+// span "{columns x rows}"; a list item as its level (1 and up), its label ("•" for any
+// bullet), a space and its text; the empty paragraph the toolkit keeps before a table that
+// starts a document or a cell is left out.
+QString structure(const QTextDocument &document);
+
 } // namespace rtftest
 
 Q_DECLARE_METATYPE(rtftest::Checks)

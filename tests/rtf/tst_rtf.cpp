@@ -109,10 +109,10 @@ void TestRtf::reads_data()
     QTest::newRow("the properties at \\par format the paragraph")
         << QByteArray(R"({\rtf1 One\qc\par Two})") << "One\nTwo"
         << Checks{{"One", "align", center}, {"Two", "align", center}};
-    QTest::newRow("unknown destinations, \\info, header, footer, footnote stay out")
+    QTest::newRow("unknown destinations, \\info, header, footer stay out; a footnote is its number")
         << QByteArray(R"({\rtf1{\info{\title T}{\author A}}{\header H}{\footerl F}{\*\foo X})"
                       R"(A{\footnote\pard N\par}B{\*\bkmkstart b}C{\unknownword D}})")
-        << "ABCD" << Checks{};
+        << "A1BCD" << Checks{};
     QTest::newRow("fields show their result only")
         << QByteArray(R"({\rtf1 go {\field{\*\fldinst{HYPERLINK "http://x/"}}{\fldrslt{\ul link}}})"
                       R"({\field{\fldinst PAGE}{\fldrslt 7}} end})")
@@ -141,16 +141,21 @@ void TestRtf::reads_data()
         << Checks{{"Title", "align", center}, {"Title", "indent", 400}, {"Title", "bold", true},
                   {"Title", "size", 18.0},    {"Body", "align", left},  {"Body", "bold", false},
                   {"em", "italic", true},     {"em", "underline", true}};
-    QTest::newRow("tables: one paragraph per cell")
+    QTest::newRow("symbol fonts: the characters they draw")
         << QByteArray(
-               R"({\rtf1\trowd\cellx1000\cellx2000\pard\intbl A1\cell\pard\intbl B1\cell)"
-               R"(\row\trowd\cellx1000\cellx2000\pard\intbl A2\cell B2\cell\row\pard after})")
-        << "A1\nB1\nA2\nB2\nafter" << Checks{};
-    QTest::newRow("nested tables: \\nestcell read, the \\nonesttables fallback skipped")
-        << QByteArray(R"({\rtf1\pard\intbl\itap1 A\par\pard\intbl\itap2 N1\nestcell)"
-                      R"({\*\nesttableprops\trowd\cellx1000\nestrow}{\nonesttables\par})"
-                      R"(\pard\intbl\itap1\cell\trowd\cellx2000\row\pard after})")
-        << "A\nN1\n\nafter" << Checks{};
+               R"({\rtf1{\fonttbl{\f0 Times;}{\f1\fcharset2 Symbol;}{\f2\fcharset2 Wingdings;})"
+               R"({\f3\fnil Symbol;}}\f1 abg\'ae\'b7\f0  \f1\u61537?\f2 \'fc\'21\f3 W\f0 W})")
+        << QString::fromUtf8("αβγ→• α✓\uF021ΩW") << Checks{{"αβγ", "font", "Symbol"}};
+    QTest::newRow("Mac code pages: \\mac, \\fcharset78, \\fcharset89")
+        << QByteArray(
+               R"({\rtf1\mac{\fonttbl{\f0 Geneva;}{\f1\fcharset78 Osaka;}{\f2\fcharset89 Kyiv;}})"
+               R"(\f0 caf\'8e \f1\'93\'fa\'96\'7b\'8c\'ea\f2  \'8a\'e8\'e0\par)"
+               R"(}{\rtf1})")
+        << QString::fromUtf8("café 日本語 Киа") << Checks{};
+    QTest::newRow("a Japanese Mac file declared by code page")
+        << QByteArray(
+               R"({\rtf1\ansi\ansicpg10001\deff0{\fonttbl{\f0 Osaka;}}\f0 \'93\'fa\'96\'7b})")
+        << QString::fromUtf8("日本") << Checks{};
     QTest::newRow("list text: symbol-font bullets readable, numbers kept, white space dropped")
         << QByteArray(R"({\rtf1{\listtext\pard\plain \u61589\'3f\tab}Dot\par)"
                       R"(\s1{\listtext\pard\plain \tab}\ls1 Heading One\par)"

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -58,6 +59,17 @@ QByteArray randomBytes(int size)
     return bytes;
 }
 
+QByteArray tenThousandCells()
+{
+    QByteArray rtf = "{\\rtf1\\trowd";
+    for (int i = 1; i <= 10000; ++i)
+        rtf += "\\cellx" + QByteArray::number(i * 10);
+    rtf += "\\pard\\intbl ";
+    for (int i = 0; i < 10000; ++i)
+        rtf += "x\\cell ";
+    return rtf + "\\row}";
+}
+
 QByteArray pict(const QByteArray &words, const QByteArray &data)
 {
     return "{\\rtf1 a{\\pict" + words + " " + data + "}b}";
@@ -74,6 +86,8 @@ private slots:
     void refusesWhatIsNotRtf();
     void hugePicturesBecomePlaceholders_data();
     void hugePicturesBecomePlaceholders();
+    void reportsWhatWasLeftOut_data();
+    void reportsWhatWasLeftOut();
 };
 
 void TestRtfBadInput::survives_data()
@@ -89,7 +103,7 @@ void TestRtfBadInput::survives_data()
     QTest::newRow("too few closing braces") << QByteArray("{\\rtf1 {{{{a\\par b") << "a\nb";
     QTest::newRow("nesting 100,000 deep")
         << QByteArray("{\\rtf1 x" + QByteArray(deep, '{') + "deep" + QByteArray(deep, '}') + "y}")
-        << "xy";
+        << "xdeepy";
     QTest::newRow("nesting 100,000 deep, never closed")
         << QByteArray("{\\rtf1 x" + QByteArray(deep, '{')) << "x";
     QTest::newRow("\\bin past the end") << QByteArray("{\\rtf1 a\\bin100 xyz") << "a";
@@ -131,6 +145,25 @@ void TestRtfBadInput::survives_data()
         << QString();
     QTest::newRow("pictures nested in pictures")
         << QByteArray("{\\rtf1 {\\pict\\pngblip{\\pict\\jpegblip 00}00}x}") << QString();
+    QTest::newRow("table with negative and huge \\cellx")
+        << QByteArray("{\\rtf1\\trowd\\trleft-99999\\cellx-99999\\cellx99999999999\\cellx5"
+                      "\\pard\\intbl a\\cell b\\cell c\\cell\\row}")
+        << QString();
+    QTest::newRow("a row of 10,000 cells") << tenThousandCells() << QString();
+    QTest::newRow("footnotes inside footnotes, 10,000 deep")
+        << QByteArray("{\\rtf1 a" + QByteArray("{\\footnote n").repeated(10000) +
+                      QByteArray(10000, '}') + "b}")
+        << "a1b";
+    QTest::newRow("tables nested 100,000 levels")
+        << QByteArray("{\\rtf1\\pard\\intbl\\itap100000 deep\\nestcell\\nestrow\\row}")
+        << QString();
+    QTest::newRow("rows and cells outside any table")
+        << QByteArray("{\\rtf1 a\\row b\\nestrow\\clmrg\\clvmrg\\cellx100 c}") << "abc";
+    QTest::newRow("merged cells that start nowhere")
+        << QByteArray("{\\rtf1\\trowd\\clmrg\\clvmrg\\cellx100\\clvmrg\\clmrg\\cellx200"
+                      "\\pard\\intbl a\\cell b\\cell\\row\\trowd\\clvmrg\\cellx100\\pard\\intbl c"
+                      "\\cell d\\cell e\\cell\\row}")
+        << QString();
 
     const QDir crashes(QStringLiteral(TINORA_FIXTURES "/rtf/crashes"));
     for (const QFileInfo &info : crashes.entryInfoList(QDir::Files, QDir::Name)) {
@@ -206,6 +239,43 @@ void TestRtfBadInput::hugePicturesBecomePlaceholders()
     QCOMPARE(found.size(), 1);
     QVERIFY(found[0].image.width() <= 64 && found[0].image.height() <= 64);
     QVERIFY(found[0].size.width() > 0 && found[0].size.width() <= 22 * 200);
+}
+
+void TestRtfBadInput::reportsWhatWasLeftOut_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("warning"); // a part of the one warning expected
+
+    QTest::newRow("nothing") << QByteArray("{\\rtf1{\\*\\generator x;}a\\par}") << QString();
+    QTest::newRow("truncated") << QByteArray("{\\rtf1 {\\b bold") << "cut short";
+    QByteArray runs = "{\\rtf1 ";
+    for (int i = 0; i < 3000; ++i)
+        runs += i % 2 ? "\\b x" : "\\b0 y";
+    QTest::newRow("format runs") << runs + "}"
+                                 << "keeps the last format";
+    QTest::newRow("unknown destinations and dropped parts")
+        << QByteArray("{\\rtf1 a{\\*\\foo x}{\\header h}{\\fonttbl{\\*\\bar y}}b{\\footnote f}}")
+        << "\\foo.";
+    QTest::newRow("a row of 10,000 cells") << tenThousandCells() << "more than 4096 cells";
+}
+
+void TestRtfBadInput::reportsWhatWasLeftOut()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, warning);
+
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
+    QTextDocument document;
+    const rtf::ReadResult result = rtf::read(rtf, document);
+    QVERIFY(result.ok);
+    if (warning.isEmpty()) {
+        QVERIFY2(result.warnings.isEmpty(), qPrintable(result.warnings.join('\n')));
+        return;
+    }
+    QCOMPARE(result.warnings.size(), 1);
+    QVERIFY2(result.warnings.constFirst().contains(warning),
+             qPrintable(result.warnings.constFirst()));
 }
 
 QTEST_MAIN(TestRtfBadInput)

@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
 
 using rtftest::Checks;
 
@@ -66,6 +68,7 @@ private slots:
     void readsWhatLibreOfficeWrites();
     void libreOfficeReadsWhatWeWrite();
     void pandocReadsWhatWeWrite();
+    void tablesAndListsBothWays();
 
 private:
     QString libreOffice(const QString &filter, const QString &outDir, const QStringList &files,
@@ -310,6 +313,177 @@ void TestRtfInterop::pandocReadsWhatWeWrite()
           QStringLiteral("sanshalf"), QStringLiteral("Ελληνικά Русский 中文 日本語 "),
           QStringLiteral(" café naïve"), QStringLiteral("<img")})
         QVERIFY2(html.contains(expected), qPrintable(expected + " not in " + html));
+}
+
+namespace {
+// Tables in document order (an outer table before the ones nested in it), each as its
+// rows' cell counts, e.g. "3,2,2"; then the number of list items.
+struct Shape {
+    QStringList tables;
+    int listItems = 0;
+};
+
+void tableShapes(const QTextFrame *frame, QList<std::pair<int, QString>> &tables)
+{
+    for (const QTextFrame *child : frame->childFrames()) {
+        if (const auto *table = qobject_cast<const QTextTable *>(child)) {
+            QStringList rows;
+            for (int row = 0; row < table->rows(); ++row) {
+                int cells = 0;
+                for (int column = 0; column < table->columns(); ++column) {
+                    const QTextTableCell cell = table->cellAt(row, column);
+                    cells += cell.column() == column && cell.row() == row ? 1 : 0;
+                }
+                rows.append(QString::number(cells));
+            }
+            tables.append({table->firstPosition(), rows.join(',')});
+        }
+        tableShapes(child, tables);
+    }
+}
+
+Shape ourShape(const QTextDocument &document)
+{
+    Shape shape;
+    QList<std::pair<int, QString>> tables;
+    tableShapes(document.rootFrame(), tables);
+    std::sort(tables.begin(), tables.end());
+    for (const auto &table : std::as_const(tables))
+        shape.tables.append(table.second);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        shape.listItems += block.textList() ? 1 : 0;
+    return shape;
+}
+
+// The same from HTML: cells are counted per <tr>; rows whose cells all lie under
+// another row's cells (a row-spanning cell) count as rows of their table.
+Shape htmlShape(const QString &html)
+{
+    Shape shape;
+    const QRegularExpression tags(QStringLiteral("<(/?)(table|tr|td|th|li)\\b"),
+                                  QRegularExpression::CaseInsensitiveOption);
+    QList<qsizetype> open;  // indices into shape.tables of the open tables
+    QList<QList<int>> rows; // per open table, its rows' cell counts
+    auto it = tags.globalMatch(html);
+    while (it.hasNext()) {
+        const auto match = it.next();
+        const bool closing = !match.captured(1).isEmpty();
+        const QString tag = match.captured(2).toLower();
+        if (tag == u"li" && !closing) {
+            ++shape.listItems;
+        } else if (tag == u"table" && !closing) {
+            open.append(shape.tables.size());
+            shape.tables.append(QString());
+            rows.append(QList<int>());
+        } else if (tag == u"table" && !open.isEmpty()) {
+            QStringList counts;
+            for (const int cells : std::as_const(rows.last()))
+                counts.append(QString::number(cells));
+            shape.tables[open.takeLast()] = counts.join(',');
+            rows.removeLast();
+        } else if (tag == u"tr" && !closing && !rows.isEmpty()) {
+            rows.last().append(0);
+        } else if ((tag == u"td" || tag == u"th") && !closing && !rows.isEmpty() &&
+                   !rows.last().isEmpty()) {
+            ++rows.last().last();
+        }
+    }
+    return shape;
+}
+
+QString describe(const Shape &shape)
+{
+    return shape.tables.join(QLatin1String(" | ")) +
+           QStringLiteral("; %1 list items").arg(shape.listItems);
+}
+
+// A table cell holding a nested table.
+const QByteArray nestedCell =
+    R"(\pard\intbl\itap2 n1\nestcell n2\nestcell{\*\nesttableprops\trowd\cellx700\cellx1400\nestrow})"
+    R"({\nonesttables\par}\pard\intbl\cell)";
+
+// Tables (merged across and down, nested, rows of different cells) and lists at three
+// levels, bullets and numbers.
+const QByteArray structureSample =
+    R"({\rtf1{\*\listtable{\list{\listlevel\levelnfc23{\leveltext\'01\u8226 ?;}})"
+    R"({\listlevel\levelnfc23{\leveltext\'01\u9702 ?;}}{\listlevel\levelnfc23)"
+    R"({\leveltext\'01\u9642 ?;}}\listid1}{\list{\listlevel\levelnfc0{\leveltext\'02\'00.;}})"
+    R"({\listlevel\levelnfc4{\leveltext\'02\'01.;}}{\listlevel\levelnfc2{\leveltext\'02\'02.;}})"
+    R"(\listid2}}{\*\listoverridetable{\listoverride\listid1\ls1}{\listoverride\listid2\ls2}})"
+    R"(\pard Before\par)"
+    R"(\trowd\clbrdrt\brdrs\brdrw10\cellx1500\cellx3000\cellx4500)"
+    R"(\pard\intbl a1\cell b1\cell c1\cell\row)"
+    R"(\trowd\clmgf\cellx1500\clmrg\cellx3000\clvmgf\cellx4500\pard\intbl wide\cell\cell tall\cell\row)"
+    R"(\trowd\cellx1500\cellx3000\clvmrg\cellx4500\pard\intbl a3\cell)"
+    R"(\pard\intbl\itap2 n1\nestcell n2\nestcell{\*\nesttableprops\trowd\cellx700\cellx1400\nestrow})"
+    R"({\nonesttables\par}\pard\intbl\cell\cell\row)"
+    R"(\pard Between\par)"
+    R"(\pard\ls1\ilvl0 one\par\pard\ls1\ilvl1 two\par\pard\ls1\ilvl2 three\par)"
+    R"(\pard\ls2\ilvl0 first\par\pard\ls2\ilvl1 sub\par\pard\ls2\ilvl2 subsub\par)"
+    R"(\pard\ls2\ilvl0 second\par\pard After\par})";
+} // namespace
+
+// LibreOffice reads our tables and lists with the same rows, cells and items, and shows
+// the same labels; we read what LibreOffice writes of them with the structure it sees.
+void TestRtfInterop::tablesAndListsBothWays()
+{
+    if (m_soffice.isEmpty())
+        QSKIP("LibreOffice (soffice) is not installed");
+    QTextDocument ours;
+    QVERIFY(rtf::read(structureSample, ours).ok);
+    const Shape expected = ourShape(ours);
+    QCOMPARE(describe(expected), QStringLiteral("3,2,2 | 2; 7 list items"));
+    const QString written = m_dir.filePath("structure.rtf");
+    writeAll(written, rtf::write(ours));
+
+    // LibreOffice keeps the document in its own form and writes it as RTF of its own. (Not
+    // the nested table: LibreOffice 7.4 writes one \\cell too many after it, and reads its
+    // own file back without it.)
+    QTextDocument merged;
+    QVERIFY(rtf::read(QByteArray(structureSample).replace(nestedCell, "\\cell"), merged).ok);
+    writeAll(m_dir.filePath("merged.rtf"), rtf::write(merged));
+    const QString odt = m_dir.filePath("lo-structure-odt");
+    QString failed = libreOffice("odt", odt, {m_dir.filePath("merged.rtf")});
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    const QString loRtf = m_dir.filePath("lo-structure");
+    failed = libreOffice("rtf", loRtf, {odt + "/merged.odt"});
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    const QStringList theirs{m_dir.filePath("lomerged.rtf")};
+    QVERIFY(QFile::copy(loRtf + "/merged.rtf", theirs.constFirst()));
+
+    const QString out = m_dir.filePath("lo-structure-html");
+    failed = libreOffice("html:HTML (StarWriter)", out, QStringList{written} + theirs);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    failed = libreOffice("txt:Text (encoded):UTF8", out, {written});
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+
+    // Ours, as LibreOffice reads it.
+    QCOMPARE(describe(htmlShape(QString::fromUtf8(fileBytes(out + "/structure.html")))),
+             describe(expected));
+    QString text = QString::fromUtf8(fileBytes(out + "/structure.txt"));
+    text.remove(QChar(0xFEFF));
+    for (QTextBlock block = ours.begin(); block.isValid(); block = block.next()) {
+        const QTextList *list = block.textList();
+        if (!list)
+            continue;
+        QString label = list->itemText(block);
+        if (list->format().style() == QTextListFormat::ListDisc)
+            label = QStringLiteral("\u2022");
+        else if (list->format().style() == QTextListFormat::ListCircle)
+            label = QStringLiteral("\u25E6");
+        else if (list->format().style() == QTextListFormat::ListSquare)
+            label = QStringLiteral("\u25AA");
+        const QString line = label + ' ' + block.text();
+        QVERIFY2(text.contains(line), qPrintable(line + " not in " + text));
+    }
+
+    // Theirs, as we read it.
+    for (const QString &path : std::as_const(theirs)) {
+        QTextDocument read;
+        QVERIFY(rtf::read(fileBytes(path), read).ok);
+        const QString html = out + "/" + QFileInfo(path).completeBaseName() + ".html";
+        QCOMPARE(describe(ourShape(read)), describe(htmlShape(QString::fromUtf8(fileBytes(html)))));
+    }
 }
 
 QTEST_MAIN(TestRtfInterop)

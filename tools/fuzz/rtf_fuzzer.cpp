@@ -1,5 +1,5 @@
 // libFuzzer target for the RTF reader: read the input, write the document, read that.
-// Built and run by tools/fuzz-rtf.sh, not by the normal build.
+// The CMake target rtf_fuzzer (-DTINORA_FUZZ=ON, clang); tools/fuzz-rtf.sh builds and runs it.
 
 #include "rtf/Rtf.h"
 

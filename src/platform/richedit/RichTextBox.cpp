@@ -1,6 +1,7 @@
 #include "RichTextBox.h"
 
 #include "DocumentFile.h"
+#include "DocumentText.h"
 #include "EditorDocument.h"
 #include "FontFormat.h"
 #include "LayoutLimits.h"
@@ -395,7 +396,7 @@ int RichTextBox::Find(const QString &text, std::optional<int> start, std::option
 
 QString RichTextBox::Text() const
 {
-    return toPlainText();
+    return documentText(*document());
 }
 
 bool RichTextBox::setFileName(const QString &path, QString *error)
@@ -407,6 +408,7 @@ bool RichTextBox::setFileName(const QString &path, QString *error)
     auto *loaded = new EditorDocument(this);
     loaded->setDefaultFont(document()->defaultFont());
     loaded->setUndoRedoEnabled(false);
+    QStringList warnings;
     plaintext::LineEnds lineEnds = plaintext::LineEnds::Lf;
     if (const QByteArray rich = plaintext::withoutUtf8Bom(data); rtf::isRtf(rich)) {
         const rtf::ReadResult result = rtf::read(rich, *loaded);
@@ -416,6 +418,7 @@ bool RichTextBox::setFileName(const QString &path, QString *error)
                 *error = result.error;
             return false;
         }
+        warnings = result.warnings;
     } else {
         const QString text = plaintext::decode(data);
         lineEnds = plaintext::lineEndsOf(text);
@@ -435,6 +438,7 @@ bool RichTextBox::setFileName(const QString &path, QString *error)
     setRightMargin(m_rightMarginTwips);
     moveCursor(QTextCursor::Start);
     m_fileName = path;
+    m_loadWarnings = warnings;
     m_lineEnds = lineEnds;
     m_loadNotice = placeholderNotice(pictureformat::placeholderCount(*loaded));
     return true;
@@ -454,12 +458,16 @@ QString RichTextBox::placeholderNotice(int placeholders)
 
 bool RichTextBox::SaveFile(const QString &path, FileType type, QString *error) const
 {
-    const QByteArray data =
-        type == FileType::RichText
-            ? rtf::write(*document())
-            : plaintext::encode(plaintext::fromDocumentText(document()->toRawText(),
-                                                            plaintext::NoBreakSpaces::Keep),
-                                m_lineEnds);
+    QByteArray data;
+    if (type == FileType::RichText) {
+        data = rtf::write(*document());
+    } else {
+        QString text = plaintext::fromDocumentText(rawDocumentText(*document()),
+                                                   plaintext::NoBreakSpaces::Keep);
+        if (const QStringList notes = rtf::footnotes(*document()); !notes.isEmpty())
+            text += QLatin1String("\n\n") + notes.join(QLatin1Char('\n')); // after a blank line
+        data = plaintext::encode(text, m_lineEnds);
+    }
     return documentfile::write(path, data, error);
 }
 

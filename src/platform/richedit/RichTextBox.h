@@ -2,6 +2,7 @@
 
 #include "PlainText.h"
 
+#include <QStringList>
 #include <QTextEdit>
 #include <optional>
 
@@ -71,6 +72,8 @@ public:
     QString FileName() const { return m_fileName; }
     // Loads the file: rich text when its content is Rich Text Format, plain text otherwise.
     bool setFileName(const QString &path, QString *error = nullptr);
+    // What the last loaded file held that could be read only in part or not at all.
+    QStringList loadWarnings() const { return m_loadWarnings; }
     bool SaveFile(const QString &path, FileType type, QString *error = nullptr) const;
     // What the last file loaded could not show as it is, told to the user; empty when all
     // of it could.
@@ -110,6 +113,7 @@ private:
 
     int m_rightMarginTwips = 0;
     QString m_fileName;
+    QStringList m_loadWarnings;
     QString m_loadNotice;
     plaintext::LineEnds m_lineEnds = plaintext::LineEnds::Lf; // of the file loaded, kept
 };

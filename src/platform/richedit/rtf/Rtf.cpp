@@ -1,14 +1,18 @@
 #include "Rtf.h"
 
+#include "RtfLog.h"
 #include "RtfReader.h"
 #include "RtfWriter.h"
 
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
 #include <cctype>
 
 namespace rtf {
+
+Q_LOGGING_CATEGORY(lcRtf, "tinora.rtf")
 
 bool isRtf(const QByteArray &data)
 {
@@ -21,10 +25,12 @@ bool isRtf(const QByteArray &data)
 ReadResult read(const QByteArray &data, QTextDocument &document)
 {
     if (data.isEmpty())
-        return {false, QStringLiteral("The file is empty.")};
+        return {false, QStringLiteral("The file is empty."), {}};
     if (!isRtf(data))
-        return {false, QStringLiteral("The file is not in Rich Text Format: it does not start "
-                                      "with \"{\\rtf\".")};
+        return {false,
+                QStringLiteral("The file is not in Rich Text Format: it does not start "
+                               "with \"{\\rtf\"."),
+                {}};
     const bool undo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
     document.clear();
@@ -34,7 +40,31 @@ ReadResult read(const QByteArray &data, QTextDocument &document)
     reader.read(std::string_view(data.constData(), std::size_t(data.size())));
     batch.endEditBlock();
     document.setUndoRedoEnabled(undo);
-    return {true, {}};
+    document.setProperty(keptGroupsProperty, QVariant::fromValue(reader.keptGroups()));
+    return {true, {}, reader.warnings()};
+}
+
+QStringList footnotes(const QTextDocument &document)
+{
+    QStringList notes;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QVariant note = it.fragment().charFormat().property(footnoteProperty);
+            if (!note.isValid())
+                continue;
+            // The note's group read as a document of its own: "{\footnote ...}".
+            QByteArray rtf = note.toByteArray();
+            const qsizetype word = rtf.indexOf("\\footnote");
+            if (word < 0)
+                continue;
+            rtf = "{\\rtf1 " + rtf.mid(word + 9);
+            QTextDocument text;
+            read(rtf, text);
+            notes.append(QStringLiteral("[%1] %2").arg(it.fragment().text(),
+                                                       text.toPlainText().simplified()));
+        }
+    }
+    return notes;
 }
 
 QByteArray write(const QTextDocument &document)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class QTextDocument;
 
@@ -13,10 +14,21 @@ bool isRtf(const QByteArray &data);
 
 struct ReadResult {
     bool ok = false;
-    QString error; // why nothing could be read, when !ok
+    QString error;        // why nothing could be read, when !ok
+    QStringList warnings; // what was read only in part or left out, when ok
 };
 
-// Replaces the document's content with what the data holds.
+// The name of the document's property that holds the RTF groups kept as they were read
+// (headers, footers, document information, as a QByteArrayList); write() writes them back.
+constexpr char keptGroupsProperty[] = "rtfKeptGroups";
+// The character format property of a footnote's number in the text: the note's RTF group.
+constexpr int footnoteProperty = 0x100000 + 1; // QTextFormat::UserProperty + 1
+
+// The text of the document's footnotes, in order, each as "[n] text" on a line of its own.
+QStringList footnotes(const QTextDocument &document);
+
+// Replaces the document's content with what the data holds. What had to be left out is
+// in the result's warnings and logged in the category "tinora.rtf".
 ReadResult read(const QByteArray &data, QTextDocument &document);
 
 // The whole document as Rich Text Format.

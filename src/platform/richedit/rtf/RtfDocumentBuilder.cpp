@@ -2,6 +2,7 @@
 
 #include "FontFormat.h"
 #include "PictureFormat.h"
+#include "Rtf.h"
 #include "Units.h"
 
 #include <QTextDocument>
@@ -13,11 +14,6 @@ namespace rtf {
 namespace {
 // Distinct formats kept at once; a file with more starts the cache again.
 constexpr qsizetype maxCachedFormats = 4096;
-// Format runs kept in one paragraph. Laying out a paragraph costs time in proportion to
-// its runs for every run inserted, so a paragraph of hundreds of thousands of tiny runs
-// would take minutes to load. Past this many, the rest of the paragraph keeps the last
-// format: all the text is read, only its further format changes are dropped.
-constexpr int maxRunsPerParagraph = 2000;
 // Pictures in one paragraph are shown at most this tall together: past it, the rest are
 // shown as small as a line of text, so the paragraph stays well within the heights the
 // layout can place. Their saved size does not change.
@@ -91,19 +87,177 @@ DocumentBuilder::DocumentBuilder(QTextDocument &document, const Tables &tables)
 {
 }
 
+DocumentBuilder::~DocumentBuilder() = default;
+
 void DocumentBuilder::switchRun(const CharProps &chars)
 {
-    if (chars == m_runChars || m_paragraphRuns >= maxRunsPerParagraph)
+    if (chars == m_runChars)
         return;
+    if (m_paragraphRuns >= maxRunsPerParagraph) {
+        m_formatRunsCut = true;
+        return;
+    }
     ++m_paragraphRuns;
     flushRun();
     m_runChars = chars;
 }
 
-void DocumentBuilder::appendBytes(std::string_view bytes, const CharProps &chars)
+// The first content of a paragraph settles which table cell, if any, it goes into.
+void DocumentBuilder::startParagraph(const ParaProps &para)
+{
+    if (m_paragraphStarted)
+        return;
+    m_paragraphStarted = true;
+    moveToLevel(para.tableLevel);
+    if (m_label.isEmpty())
+        return;
+    if (!shownList(para)) {
+        switchRun(m_labelChars);
+        m_run += m_label;
+    }
+    m_label.clear();
+}
+
+void DocumentBuilder::appendFootnote(const QByteArray &note, const CharProps &chars,
+                                     const ParaProps &para)
 {
     if (chars.hidden)
         return;
+    startParagraph(para);
+    flushRun();
+    startBlockIfNeeded();
+    QTextCharFormat format = charFormat(chars);
+    format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    format.setProperty(footnoteProperty, note);
+    m_cursor.insertText(QString::number(++m_footnoteCount), format);
+}
+
+void DocumentBuilder::setListLabel(const QString &label, const CharProps &chars)
+{
+    m_label = label;
+    m_labelChars = chars;
+}
+
+namespace {
+QTextListFormat::Style listStyle(ListLevel::Kind kind, int level)
+{
+    switch (kind) {
+    case ListLevel::Kind::Decimal:
+        return QTextListFormat::ListDecimal;
+    case ListLevel::Kind::LowerAlpha:
+        return QTextListFormat::ListLowerAlpha;
+    case ListLevel::Kind::UpperAlpha:
+        return QTextListFormat::ListUpperAlpha;
+    case ListLevel::Kind::LowerRoman:
+        return QTextListFormat::ListLowerRoman;
+    case ListLevel::Kind::UpperRoman:
+        return QTextListFormat::ListUpperRoman;
+    default:
+        break;
+    }
+    constexpr QTextListFormat::Style bullets[] = {
+        QTextListFormat::ListDisc, QTextListFormat::ListCircle, QTextListFormat::ListSquare};
+    return bullets[level % 3];
+}
+} // namespace
+
+// The list level a paragraph is in, when the toolkit can show its labels: bullets, and
+// numbers from 1 that show their own level's number only. Other lists keep the labels
+// the file gives.
+const ListLevel *DocumentBuilder::shownList(const ParaProps &para) const
+{
+    if (para.list == 0)
+        return nullptr;
+    const ListLevel *level = m_tables.listLevel(para.list, para.listLevel);
+    if (!level || level->kind == ListLevel::Kind::Other || level->otherLevels ||
+        (level->kind != ListLevel::Kind::Bullet && level->start != 1))
+        return nullptr;
+    if (level->kind != ListLevel::Kind::Bullet) {
+        const auto open = m_lists.constFind({para.list, para.listLevel});
+        if (open != m_lists.constEnd() && open->list && open->items >= maxListItems)
+            return nullptr;
+    }
+    return level;
+}
+
+// Items of one list and level share a QTextList; an item ends the lists of the levels
+// below it, so that their numbers start again.
+void DocumentBuilder::addToList(const ParaProps &para, const ListLevel &level)
+{
+    for (auto it = m_lists.begin(); it != m_lists.end();) {
+        if (it.key().first == para.list && it.key().second > para.listLevel)
+            it = m_lists.erase(it);
+        else
+            ++it;
+    }
+    OpenList &open = m_lists[{para.list, para.listLevel}];
+    if (open.list && open.items < maxListItems) {
+        open.list->add(m_cursor.block());
+        ++open.items;
+        return;
+    }
+    QTextListFormat format;
+    format.setStyle(listStyle(level.kind, para.listLevel));
+    format.setIndent(para.listLevel + 1);
+    if (level.kind != ListLevel::Kind::Bullet) {
+        format.setNumberPrefix(level.prefix);
+        format.setNumberSuffix(level.suffix);
+    }
+    open.list = m_cursor.createList(format);
+    open.items = 1;
+}
+
+void DocumentBuilder::moveToLevel(int level)
+{
+    while (int(m_openTables.size()) > level)
+        closeTable();
+    // The innermost table moves on to its next cell or row once something goes into it.
+    if (!m_openTables.empty() && m_openTables.back()->enterCell(m_cursor))
+        m_needBlock = false;
+    while (int(m_openTables.size()) < level) {
+        // After an ended paragraph the table follows it; in an empty paragraph (the
+        // start of the document or of a cell) the toolkit keeps that paragraph before it.
+        m_openTables.push_back(std::make_unique<TableBuilder>(m_cursor, m_tables));
+        m_needBlock = false;
+        m_paragraphRuns = 0;
+    }
+}
+
+void DocumentBuilder::closeTable()
+{
+    m_openTables.back()->finish(m_cursor);
+    m_cellsJoined = m_cellsJoined || m_openTables.back()->cellsJoined();
+    m_openTables.pop_back();
+    m_needBlock = false; // the paragraph after the table is there, empty
+}
+
+void DocumentBuilder::endCell(const ParaProps &para)
+{
+    ParaProps inCell = para;
+    inCell.tableLevel = std::max(inCell.tableLevel, 1);
+    endParagraph(inCell);
+    if (!m_openTables.empty())
+        m_openTables.back()->endCell();
+}
+
+void DocumentBuilder::endRow(const std::shared_ptr<const RowDefinition> &row, int level)
+{
+    flushRun();
+    if (int(m_openTables.size()) < level)
+        return; // no table to end a row of
+    while (int(m_openTables.size()) > level)
+        closeTable();
+    m_openTables.back()->endRow(row);
+    m_paragraphStarted = false;
+    m_needBlock = true;
+}
+
+void DocumentBuilder::appendBytes(std::string_view bytes, const CharProps &chars,
+                                  const ParaProps &para)
+{
+    if (chars.hidden)
+        return;
+    startParagraph(para);
     switchRun(chars);
     const int codepage = m_tables.codepageOf(chars.font);
     if (codepage != m_bytesCodepage)
@@ -116,12 +270,18 @@ void DocumentBuilder::appendBytes(std::string_view bytes, const CharProps &chars
         m_bytes.append(bytes.data(), qsizetype(bytes.size()));
 }
 
-void DocumentBuilder::appendChar(char32_t c, const CharProps &chars)
+void DocumentBuilder::appendChar(char32_t c, const CharProps &chars, const ParaProps &para)
 {
     if (chars.hidden)
         return;
+    startParagraph(para);
     switchRun(chars);
     decodeBytes();
+    if (c >= 0xF020 && c <= 0xF0FF) { // a symbol font's character, as writers give them
+        const int codepage = m_tables.codepageOf(chars.font);
+        if (codepage == symbolCodepage || codepage == pictographCodepage)
+            c = symbolCharacter(codepage, static_cast<unsigned char>(c & 0xFF));
+    }
     if (c > 0xFFFF && c <= 0x10FFFF) {
         const char32_t codes[] = {c};
         m_run.append(QString::fromUcs4(codes, 1));
@@ -159,11 +319,23 @@ void DocumentBuilder::startBlockIfNeeded()
 
 void DocumentBuilder::endParagraph(const ParaProps &para, bool pageBreak)
 {
+    startParagraph(para);
     flushRun();
     startBlockIfNeeded();
-    m_cursor.setBlockFormat(blockFormat(para, pageBreak));
+    const ListLevel *list = shownList(para);
+    QTextBlockFormat format = blockFormat(para, pageBreak);
+    if (list) {
+        // The list's indent shows the item where the file's indents put it.
+        format.setLeftMargin(
+            std::max(0.0, format.leftMargin() - (para.listLevel + 1) * m_document.indentWidth()));
+        format.setTextIndent(0);
+    }
+    m_cursor.setBlockFormat(format);
+    if (list)
+        addToList(para, *list);
     m_needBlock = true;
     m_paragraphRuns = 0;
+    m_paragraphStarted = false;
     m_paragraphPictureHeight = 0;
 }
 
@@ -188,6 +360,8 @@ void DocumentBuilder::finish(const ParaProps &para)
     flushRun();
     if (!m_needBlock)
         m_cursor.setBlockFormat(blockFormat(para, false));
+    while (!m_openTables.empty())
+        closeTable();
 }
 
 QString DocumentBuilder::newPictureName()
@@ -196,8 +370,9 @@ QString DocumentBuilder::newPictureName()
     return QStringLiteral("rtf-picture:%1").arg(++m_pictureCount);
 }
 
-void DocumentBuilder::insertPicture(const Picture &picture)
+void DocumentBuilder::insertPicture(const Picture &picture, const ParaProps &para)
 {
+    startParagraph(para);
     flushRun();
     startBlockIfNeeded();
     const QString name = newPictureName();

@@ -127,6 +127,22 @@ void Output::text(QStringView text)
     }
 }
 
+void Output::raw(const QByteArray &rtf)
+{
+    put(std::string_view(rtf.constData(), std::size_t(rtf.size())));
+    m_afterWord = false;
+}
+
+void Output::byte(unsigned char value)
+{
+    static constexpr char digits[] = "0123456789abcdef";
+    breakIfLong();
+    put("\\'");
+    put(digits[value >> 4]);
+    put(digits[value & 0xF]);
+    m_afterWord = false;
+}
+
 void Output::hex(const QByteArray &bytes)
 {
     static constexpr char digits[] = "0123456789abcdef";

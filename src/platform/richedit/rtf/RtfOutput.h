@@ -21,7 +21,11 @@ public:
     void closeGroup();
     void text(QStringView text);
     void hex(const QByteArray &bytes);
+    // One byte as \'hh, for text whose bytes have their own meaning (a list level's text).
+    void byte(unsigned char value);
     void newLine();
+    // RTF as it is: whole groups kept from a file that was read.
+    void raw(const QByteArray &rtf);
 
     // The RTF written so far; the Output is empty afterwards.
     QByteArray take();

@@ -1,6 +1,7 @@
 #include "RtfReader.h"
 
 #include "Codepages.h"
+#include "RtfLog.h"
 
 #include <QTextDocument>
 #include <algorithm>
@@ -12,26 +13,31 @@ namespace {
 constexpr int maxLengthTwips = 31680; // 22 inches
 constexpr int maxHalfPoints = 3276;   // 1638 points
 constexpr int maxUnicodeSkip = 255;
+constexpr int maxTableLevel = 16;              // real files nest a few; each level costs a table
 constexpr qsizetype maxShapePropertyName = 64; // longer names are none we read
 constexpr int maxPictureDimension = 1 << 20;
+constexpr std::size_t maxDepthLimit = std::size_t(1) << 20;
+constexpr qsizetype maxReportedNames = 20;
+constexpr qsizetype maxKeptGroups = 64;
 
-int parameter(const Token &token, int fallback)
-{
-    return token.hasParameter ? token.parameter : fallback;
-}
+// Destinations kept as they are and written back: headers, footers, the information.
+constexpr std::string_view keptDestinations[] = {
+    "footer", "footerf", "footerl", "footerr", "header", "headerf", "headerl", "headerr", "info",
+};
 
-int clamped(const Token &token, int fallback, int low, int high)
-{
-    return std::clamp(parameter(token, fallback), low, high);
-}
+// Destinations that hold part of the document which this reader does not keep.
+constexpr std::string_view droppedContent[] = {"annotation"};
 
-bool toggle(const Token &token)
+// Each level of nesting costs one group state; one byte of file opens at most one level.
+std::size_t depthLimit(qint64 dataSize)
 {
-    return !token.hasParameter || token.parameter != 0;
+    return std::clamp(std::size_t(std::max<qint64>(dataSize, 0)), Reader::minDepthLimit,
+                      maxDepthLimit);
 }
 } // namespace
 
-Reader::Reader(QTextDocument &document, qint64 /*dataSize*/) : m_builder(document, m_tables)
+Reader::Reader(QTextDocument &document, qint64 dataSize)
+    : m_builder(document, m_tables), m_depthLimit(depthLimit(dataSize))
 {
     m_stack.reserve(64);
 }
@@ -42,16 +48,61 @@ void Reader::read(std::string_view data)
     for (Token token = tokens.next(); token.type != Token::Type::End && !m_done;
          token = tokens.next())
         dispatch(token);
-    if (!m_done) // truncated: no group closed the file
+    if (!m_done) { // truncated: no group closed the file
+        warn(QStringLiteral("The file ends before its last group is closed: it may be cut "
+                            "short."));
         m_builder.finish(m_stack.empty() ? ParaProps{} : state().para);
+    }
+    if (m_builder.formatRunsCut())
+        warn(QStringLiteral("Some paragraphs change format more than %1 times; past that, "
+                            "their text keeps the last format.")
+                 .arg(DocumentBuilder::maxRunsPerParagraph));
+    if (m_builder.cellsJoined())
+        warn(QStringLiteral("Some table rows have more than %1 cells; the text of the "
+                            "others is put in the last cell.")
+                 .arg(RowDefinition::maxCells));
+    if (!m_skippedNames.isEmpty()) {
+        QStringList names;
+        for (const QByteArray &name : std::as_const(m_skippedNames))
+            names.append(QLatin1Char('\\') + QString::fromLatin1(name));
+        names.sort();
+        warn(QStringLiteral("Left out, as this reader does not keep them: %1.")
+                 .arg(names.join(QLatin1String(", "))));
+    }
+}
+
+QStringList Reader::warnings() const
+{
+    return m_warnings;
+}
+
+void Reader::warn(const QString &message)
+{
+    if (m_warnings.contains(message))
+        return;
+    qCWarning(lcRtf).noquote() << message;
+    m_warnings.append(message);
+}
+
+template <typename Entry> Entry *Reader::data()
+{
+    DestinationData *owned = m_stack[state().owner].data.get();
+    return owned ? std::get_if<Entry>(owned) : nullptr;
+}
+
+template <typename Entry> Entry &Reader::startData(GroupState &group, Entry entry)
+{
+    group.data = std::make_unique<DestinationData>(std::move(entry));
+    group.owner = m_stack.size() - 1;
+    return std::get<Entry>(*group.data);
 }
 
 void Reader::dispatch(Token &token)
 {
     if (token.type == Token::Type::GroupStart)
-        return groupStart();
+        return groupStart(token.chars.data());
     if (token.type == Token::Type::GroupEnd)
-        return groupEnd();
+        return groupEnd(token.chars.data());
     if (m_overflow > 0 || m_stack.empty())
         return;
     if (m_fallbackToSkip > 0 && skipFallback(token))
@@ -72,8 +123,9 @@ void Reader::dispatch(Token &token)
         return;
     }
     case Token::Type::Binary:
-        if (state().destination == Destination::Picture)
-            m_picture.bytes.append(token.chars.data(), qsizetype(token.chars.size()));
+        if (auto *entry =
+                state().destination == Destination::Picture ? data<PictureEntry>() : nullptr)
+            entry->picture.bytes.append(token.chars.data(), qsizetype(token.chars.size()));
         return;
     default:
         return;
@@ -94,28 +146,39 @@ bool Reader::skipFallback(Token &token)
     return true;
 }
 
-void Reader::groupStart()
+void Reader::groupStart(const char *brace)
 {
     m_fallbackToSkip = 0;
-    if (m_overflow > 0 || m_stack.size() >= maxDepth) {
-        ++m_overflow;
+    if (m_overflow > 0 || m_stack.size() >= m_depthLimit) {
+        if (m_overflow++ == 0)
+            warn(QStringLiteral("Groups nested deeper than %1 levels were left out.")
+                     .arg(m_depthLimit));
         return;
     }
     if (m_stack.empty()) {
         m_stack.emplace_back();
+        m_stack.back().row = std::make_shared<const RowDefinition>();
         return;
     }
-    m_stack.push_back(m_stack.back());
+    m_stack.push_back(m_stack.back().child());
     GroupState &group = state();
-    group.ignorableNext = false;
-    if (group.destination == Destination::StyleSheet) {
+    group.start = brace;
+    // An entry of the font table or the style sheet in its own group, directly inside
+    // the table's group.
+    const GroupState &parent = m_stack[m_stack.size() - 2];
+    const bool entry =
+        parent.data && parent.owner == m_stack.size() - 2 &&
+        (m_stack.size() < 3 || m_stack[m_stack.size() - 3].destination != parent.destination);
+    if (entry && group.destination == Destination::FontTable) {
+        startData<FontEntry>(group);
+    } else if (entry && group.destination == Destination::StyleSheet) {
         group.chars = CharProps{};
         group.para = ParaProps{};
-        m_style = StyleEntry{};
+        startData<StyleEntry>(group);
     }
 }
 
-void Reader::groupEnd()
+void Reader::groupEnd(const char *brace)
 {
     m_fallbackToSkip = 0;
     if (m_overflow > 0) {
@@ -124,6 +187,14 @@ void Reader::groupEnd()
     }
     if (m_stack.empty())
         return;
+    if (state().kept && state().start && m_keptGroups.size() < maxKeptGroups)
+        m_keptGroups.append(QByteArray(state().start, qsizetype(brace + 1 - state().start)));
+    if (state().footnote && state().start && m_stack.size() >= 2) {
+        // The note's mark goes where the note is, with the note kept on it.
+        const GroupState &parent = m_stack[m_stack.size() - 2];
+        m_builder.appendFootnote(QByteArray(state().start, qsizetype(brace + 1 - state().start)),
+                                 parent.chars, parent.para);
+    }
     finishGroup(state());
     if (m_stack.size() == 1) {
         m_builder.finish(state().para);
@@ -132,30 +203,30 @@ void Reader::groupEnd()
     m_stack.pop_back();
 }
 
-void Reader::finishGroup(const GroupState &group)
+// Hands what the group's destination collected to where it belongs.
+void Reader::finishGroup(GroupState &group)
 {
-    if (!m_shapes.empty() && m_shapes.back().depth == m_stack.size())
-        m_shapes.pop_back();
-    switch (group.destination) {
-    case Destination::Picture:
-        if (m_stack.size() == m_pictureDepth)
-            finishPicture();
-        break;
-    case Destination::FontTable:
-        if (m_stack.size() <= m_fontTableDepth + 1) // the table or one of its entries
-            commitFont();
-        break;
-    case Destination::StyleSheet:
-        if (m_stack.size() == m_styleSheetDepth + 1)
-            commitStyle(group);
-        break;
-    case Destination::ListText:
-        if (m_stack.size() == m_listText.depth)
-            finishListText(group);
-        break;
-    default:
-        break;
-    }
+    if (!group.data)
+        return;
+    std::visit(
+        [&](auto &entry) {
+            using Entry = std::decay_t<decltype(entry)>;
+            if constexpr (std::is_same_v<Entry, FontEntry>)
+                commitFont(entry);
+            else if constexpr (std::is_same_v<Entry, StyleEntry>)
+                commitStyle(entry, group);
+            else if constexpr (std::is_same_v<Entry, PictureEntry>)
+                finishPicture(entry);
+            else if constexpr (std::is_same_v<Entry, ListTextEntry>)
+                finishListText(entry, group);
+            else if constexpr (std::is_same_v<Entry, LevelTextEntry>)
+                finishLevelText(entry);
+            else if constexpr (std::is_same_v<Entry, ListEntry>)
+                finishList(entry);
+            else if constexpr (std::is_same_v<Entry, NumberingEntry>)
+                finishNumbering(entry);
+        },
+        *group.data);
 }
 
 void Reader::controlWord(const Token &token)
@@ -166,74 +237,79 @@ void Reader::controlWord(const Token &token)
         group.ignorableNext = false;
         if (info.word == Word::Unknown) {
             group.destination = Destination::Skip;
+            if (m_skippedNames.size() < maxReportedNames && group.owner == 0)
+                m_skippedNames.insert(
+                    QByteArray(token.chars.data(), qsizetype(token.chars.size())));
             return;
         }
     }
-    if (destinationWord(info.word))
-        return;
-    switch (group.destination) {
-    case Destination::Picture:
-        return pictureWord(info.word, token);
-    case Destination::ColorTable:
-        return colorTableWord(info.word, token);
-    case Destination::FontTable:
-        if (fontTableWord(info.word, token))
-            return;
-        break;
-    case Destination::StyleSheet:
-        if (styleSheetWord(info.word, token))
-            return;
-        break;
-    default:
-        break;
+    const int value = info.parameter(token.hasParameter, token.parameter);
+    switch (info.kind) {
+    case WordKind::Destination:
+        return destinationWord(info, token.chars);
+    case WordKind::Symbol:
+        return symbolWord(info);
+    case WordKind::Flag:
+        return flagWord(info.word);
+    case WordKind::Toggle:
+        return toggleWord(info.word, value != 0);
+    case WordKind::Value:
+        return valueWord(info.word, value);
     }
-    if (characterWord(info.word, token) || paragraphWord(info.word, token) ||
-        documentWord(info.word, token))
-        return;
-    if (state().destination == Destination::Body)
-        bodyWord(info);
-    else if (state().destination == Destination::ListText && info.word == Word::Tab)
-        unicode('\t');
-    else if (state().destination == Destination::ListText && info.word == Word::Special)
-        unicode(info.character);
 }
 
-bool Reader::destinationWord(Word word)
+void Reader::destinationWord(const WordInfo &info, std::string_view name)
 {
     GroupState &group = state();
-    switch (word) {
+    const bool inBody = group.destination == Destination::Body;
+    switch (info.word) {
     case Word::SkipDestination:
+        if (inBody && m_stack.size() == 2 &&
+            std::find(std::begin(keptDestinations), std::end(keptDestinations), name) !=
+                std::end(keptDestinations)) {
+            group.kept = true;
+            group.destination = Destination::Skip;
+            return;
+        }
+        if (inBody && name == "footnote") {
+            group.footnote = true;
+            group.destination = Destination::Skip;
+            return;
+        }
+        if (inBody && std::find(std::begin(droppedContent), std::end(droppedContent), name) !=
+                          std::end(droppedContent))
+            m_skippedNames.insert(QByteArray(name.data(), qsizetype(name.size())));
+        [[fallthrough]];
     case Word::FieldInstruction:
     case Word::NonShapePicture:
         group.destination = Destination::Skip;
-        return true;
+        return;
     case Word::FontTable:
         group.destination = Destination::FontTable;
-        m_font = FontEntry{};
-        m_fontTableDepth = m_stack.size();
-        return true;
+        startData<FontEntry>(group);
+        return;
     case Word::ColorTable:
         group.destination = Destination::ColorTable;
-        m_color = ColorEntry{};
-        return true;
+        startData<ColorEntry>(group);
+        return;
     case Word::StyleSheet:
         group.destination = Destination::StyleSheet;
-        m_styleSheetDepth = m_stack.size();
-        return true;
+        startData<StyleEntry>(group, StyleEntry{StyleEntry::Kind::Other, 0});
+        return;
     case Word::Shape:
-        if (group.destination == Destination::Body)
-            m_shapes.push_back({m_stack.size(), false});
+        if (inBody)
+            startData<ShapeEntry>(group);
         [[fallthrough]];
     case Word::Object:
     case Word::Upr:
-        if (group.destination == Destination::Body)
+        if (inBody)
             group.destination = Destination::Container;
-        return true;
+        return;
     case Word::ShapeResult:
-        if (inShapeGroup()) {
-            group.destination = m_shapes.back().shown ? Destination::Skip : Destination::Body;
-            m_shapes.back().shown = true;
-            return true;
+        if (ShapeEntry *shape = enclosingShape()) {
+            group.destination = shape->shown ? Destination::Skip : Destination::Body;
+            shape->shown = true;
+            return;
         }
         [[fallthrough]];
     case Word::Result:
@@ -241,176 +317,455 @@ bool Reader::destinationWord(Word word)
     case Word::FieldResult:
         if (group.destination == Destination::Container)
             group.destination = Destination::Body;
-        return true;
+        return;
     case Word::Field:
     case Word::ShapePicture:
-        return true;
+    case Word::NestTableProps: // row properties and \nestrow, read as in the body
+        return;
     case Word::ShapeInstructions:
-        group.destination = inShapeGroup() ? Destination::ShapeInstructions : Destination::Skip;
-        return true;
+        // The instructions share the shape's data: its properties are read into it.
+        if (enclosingShape()) {
+            group.destination = Destination::ShapeInstructions;
+            group.owner = m_stack.size() - 2;
+        } else {
+            group.destination = Destination::Skip;
+        }
+        return;
     case Word::ShapeProperty:
     case Word::ShapePropertyName:
     case Word::ShapePropertyValue:
     case Word::ShapeText:
-        return shapeWord(word);
+        return shapeWord(info.word);
     case Word::ListText:
-        if (group.destination != Destination::Body) {
+        if (!inBody) {
             group.destination = Destination::Skip;
-            return true;
+            return;
         }
         group.destination = Destination::ListText;
-        m_listText = ListText{};
-        m_listText.depth = m_stack.size();
-        return true;
-    case Word::Picture:
-        if (group.destination != Destination::Body &&
-            group.destination != Destination::ShapePictureValue) {
+        startData<ListTextEntry>(group);
+        return;
+    case Word::ListTable:
+    case Word::ListOverrideTable:
+        group.destination = Destination::ListTable;
+        return;
+    case Word::List:
+    case Word::ListOverride:
+        if (group.destination == Destination::ListTable)
+            startData<ListEntry>(group);
+        else
             group.destination = Destination::Skip;
-            return true;
+        return;
+    case Word::ListLevelGroup:
+        if (ListEntry *list =
+                group.destination == Destination::ListTable ? data<ListEntry>() : nullptr) {
+            list->level = std::min(list->level + 1, ListLevel::maxLevels);
+        } else {
+            group.destination = Destination::Skip;
+        }
+        return;
+    case Word::LevelText:
+        if (group.destination == Destination::ListTable && data<ListEntry>()) {
+            group.destination = Destination::LevelText;
+            startData<LevelTextEntry>(group);
+        } else {
+            group.destination = Destination::Skip;
+        }
+        return;
+    case Word::Numbering:
+        if (inBody) {
+            group.destination = Destination::Numbering;
+            startData<NumberingEntry>(group);
+        } else {
+            group.destination = Destination::Skip;
+        }
+        return;
+    case Word::NumberingTextBefore:
+    case Word::NumberingTextAfter:
+        if (NumberingEntry *numbering =
+                group.destination == Destination::Numbering ? data<NumberingEntry>() : nullptr) {
+            group.destination = Destination::NumberingText;
+            // The text goes to the entry's prefix or suffix: mark which by an empty one.
+            numbering->textAfter = info.word == Word::NumberingTextAfter;
+        } else {
+            group.destination = Destination::Skip;
+        }
+        return;
+    case Word::Picture:
+        if (!inBody && group.destination != Destination::ShapePictureValue) {
+            group.destination = Destination::Skip;
+            return;
         }
         group.destination = Destination::Picture;
-        m_picture = PictureData{};
-        m_pendingNibble = -1;
-        m_pictureDepth = m_stack.size();
-        return true;
+        startData<PictureEntry>(group);
+        return;
     default:
-        return false;
+        return;
     }
 }
 
-// A group directly inside the group of a shape in the body.
-bool Reader::inShapeGroup() const
+// The shape whose group directly holds this one, when that shape is in the body.
+ShapeEntry *Reader::enclosingShape()
 {
-    return !m_shapes.empty() && m_shapes.back().depth + 1 == m_stack.size() &&
-           m_stack.back().destination == Destination::Container;
+    if (m_stack.size() < 2)
+        return nullptr;
+    GroupState &parent = m_stack[m_stack.size() - 2];
+    if (!parent.data || parent.destination != Destination::Container)
+        return nullptr;
+    return std::get_if<ShapeEntry>(parent.data.get());
 }
 
 // Inside a shape's properties, the picture of "pib" and the text of \shptxt are read,
 // with the same limits as any picture and any text. Everything else is skipped.
-bool Reader::shapeWord(Word word)
+void Reader::shapeWord(Word word)
 {
     GroupState &group = state();
-    if (group.destination != Destination::ShapeInstructions || m_shapes.empty()) {
+    ShapeEntry *shape =
+        group.destination == Destination::ShapeInstructions ? data<ShapeEntry>() : nullptr;
+    if (!shape) {
         group.destination = Destination::Skip;
-        return true;
+        return;
     }
-    Shape &shape = m_shapes.back();
     switch (word) {
     case Word::ShapeProperty:
-        m_shapeProperty.clear();
+        shape->property.clear();
         break;
     case Word::ShapePropertyName:
-        m_shapeProperty.clear();
+        shape->property.clear();
         group.destination = Destination::ShapePropertyName;
         break;
     case Word::ShapePropertyValue:
         group.destination = Destination::Skip;
-        if (m_shapeProperty == "pib" && !shape.shown) {
+        if (shape->property == "pib" && !shape->shown) {
             group.destination = Destination::ShapePictureValue;
-            shape.shown = true;
+            shape->shown = true;
         }
         break;
     default: // \shptxt
-        group.destination = shape.shown ? Destination::Skip : Destination::Body;
-        shape.shown = true;
+        group.destination = shape->shown ? Destination::Skip : Destination::Body;
+        shape->shown = true;
         break;
     }
-    return true;
 }
 
-bool Reader::fontTableWord(Word word, const Token &token)
+void Reader::symbolWord(const WordInfo &info)
 {
+    const GroupState &group = state();
+    if (group.destination == Destination::ListText) {
+        if (info.word == Word::Tab)
+            unicode('\t');
+        else if (info.word == Word::Character)
+            unicode(info.character);
+        else if (info.word == Word::Par)
+            listTextParagraph();
+        return;
+    }
+    if (group.destination != Destination::Body)
+        return;
+    switch (info.word) {
+    case Word::Par:
+        return m_builder.endParagraph(group.para);
+    case Word::Cell:
+    case Word::NestCell:
+        return m_builder.endCell(group.para);
+    case Word::Row:
+        return m_builder.endRow(group.row, 1);
+    case Word::NestRow:
+        return m_builder.endRow(group.row, std::max(2, group.para.tableLevel));
+    case Word::Section:
+        return m_builder.breakParagraph(group.para, false);
+    case Word::Page:
+        return m_builder.breakParagraph(group.para, true);
+    case Word::Line:
+        return m_builder.appendChar(QChar::LineSeparator, group.chars, group.para);
+    case Word::Tab:
+        return m_builder.appendChar('\t', group.chars, group.para);
+    case Word::Character:
+        return m_builder.appendChar(info.character, group.chars, group.para);
+    default:
+        return;
+    }
+}
+
+void Reader::flagWord(Word word)
+{
+    GroupState &group = state();
+    if (rowWord(word, 0) || pictureWord(word, 0) || numberingWord(word, 0))
+        return;
+    switch (word) {
+    case Word::Ansi:
+        m_tables.codepage = 1252;
+        return;
+    case Word::Mac:
+        m_tables.codepage = 10000;
+        return;
+    case Word::Pc:
+        m_tables.codepage = 437;
+        return;
+    case Word::Pca:
+        m_tables.codepage = 850;
+        return;
+    case Word::Plain:
+        group.chars = CharProps{};
+        return;
+    case Word::UnderlineNone:
+        group.chars.underline = false;
+        return;
+    case Word::Pard:
+        group.para = ParaProps{};
+        return;
+    case Word::InTable:
+        group.para.tableLevel = std::max(group.para.tableLevel, 1);
+        return;
+    case Word::AlignLeft:
+        group.para.align = ParaProps::Align::Left;
+        return;
+    case Word::AlignCenter:
+        group.para.align = ParaProps::Align::Center;
+        return;
+    case Word::AlignRight:
+        group.para.align = ParaProps::Align::Right;
+        return;
+    case Word::AlignJustify:
+        group.para.align = ParaProps::Align::Justify;
+        return;
+    default:
+        return;
+    }
+}
+
+void Reader::toggleWord(Word word, bool on)
+{
+    CharProps &chars = state().chars;
+    switch (word) {
+    case Word::Bold:
+        chars.bold = on;
+        return;
+    case Word::Italic:
+        chars.italic = on;
+        return;
+    case Word::Underline:
+        chars.underline = on;
+        return;
+    case Word::Strike:
+        chars.strike = on;
+        return;
+    case Word::Hidden:
+        chars.hidden = on;
+        return;
+    case Word::PageBreakBefore:
+        state().para.pageBreakBefore = on;
+        return;
+    default:
+        return;
+    }
+}
+
+void Reader::valueWord(Word word, int value)
+{
+    GroupState &group = state();
+    switch (group.destination) {
+    case Destination::Picture:
+        pictureWord(word, value);
+        return;
+    case Destination::ColorTable:
+        colorTableValue(word, value);
+        return;
+    case Destination::FontTable:
+        if (fontTableValue(word, value))
+            return;
+        break;
+    case Destination::StyleSheet:
+        if (styleSheetValue(word, value))
+            return;
+        break;
+    case Destination::ListTable:
+        if (listTableValue(word, value))
+            return;
+        break;
+    case Destination::Numbering:
+        if (numberingWord(word, value))
+            return;
+        break;
+    default:
+        break;
+    }
+    if (rowWord(word, value))
+        return;
+    const auto clamped = [value](int low, int high) { return std::clamp(value, low, high); };
+    CharProps &chars = group.chars;
+    ParaProps &para = group.para;
+    switch (word) {
+    case Word::FontSize:
+        chars.halfPoints = clamped(1, maxHalfPoints);
+        return;
+    case Word::FontNumber:
+        chars.font = clamped(0, INT_MAX);
+        return;
+    case Word::Foreground:
+        chars.foreground = clamped(0, Tables::maxEntries);
+        return;
+    case Word::Background:
+        chars.background = clamped(0, Tables::maxEntries);
+        return;
+    case Word::CharacterStyle:
+        return applyStyle(m_tables.characterStyles, value, false);
+    case Word::ParagraphStyle:
+        return applyStyle(m_tables.paragraphStyles, value, true);
+    case Word::TableLevel:
+        para.tableLevel = clamped(0, maxTableLevel);
+        return;
+    case Word::ListOverrideNumber:
+        para.list = clamped(0, INT_MAX);
+        return;
+    case Word::ListLevelNumber:
+        para.listLevel = clamped(0, ListLevel::maxLevels - 1);
+        return;
+    case Word::LeftIndent:
+        para.leftIndent = clamped(0, maxLengthTwips);
+        return;
+    case Word::RightIndent:
+        para.rightIndent = clamped(0, maxLengthTwips);
+        return;
+    case Word::FirstIndent:
+        para.firstIndent = clamped(-maxLengthTwips, maxLengthTwips);
+        return;
+    case Word::SpaceBefore:
+        para.spaceBefore = clamped(0, maxLengthTwips);
+        return;
+    case Word::SpaceAfter:
+        para.spaceAfter = clamped(0, maxLengthTwips);
+        return;
+    case Word::Ansicpg:
+        m_tables.codepage = TextDecoder::isSupported(value) ? value : defaultCodepage;
+        return;
+    case Word::Deff:
+        m_tables.defaultFont = value;
+        m_builder.tablesChanged();
+        return;
+    case Word::Uc:
+        group.unicodeSkip = clamped(0, maxUnicodeSkip);
+        return;
+    case Word::U:
+        unicode(char32_t(value < 0 ? value + 65536 : value));
+        m_fallbackToSkip = state().unicodeSkip;
+        return;
+    default:
+        return;
+    }
+}
+
+bool Reader::fontTableValue(Word word, int value)
+{
+    FontEntry *font = data<FontEntry>();
+    if (!font)
+        return false;
     switch (word) {
     case Word::FontNumber:
-        commitFont();
-        m_font.active = true;
-        m_font.number = parameter(token, 0);
+        commitFont(*font);
+        font->active = true;
+        font->number = value;
         return true;
     case Word::Charset:
-        m_font.codepage = codepageForCharset(parameter(token, 0), m_tables.codepage);
+        font->codepage = codepageForCharset(value, m_tables.codepage);
         return true;
     case Word::Codepage:
-        if (TextDecoder::isSupported(parameter(token, 0)))
-            m_font.codepage = parameter(token, 0);
+        if (TextDecoder::isSupported(value))
+            font->codepage = value;
         return true;
     default:
         return word != Word::U; // \u adds to the font's name
     }
 }
 
-void Reader::commitFont()
+void Reader::commitFont(FontEntry &font)
 {
-    if (m_font.active && m_font.number >= 0 &&
-        (m_tables.fonts.size() < Tables::maxEntries || m_tables.fonts.contains(m_font.number))) {
+    if (font.active && font.number >= 0 &&
+        (m_tables.fonts.size() < Tables::maxEntries || m_tables.fonts.contains(font.number))) {
         TextDecoder decoder;
-        const int codepage = m_font.codepage ? m_font.codepage : m_tables.codepage;
-        const QString name = (m_font.name + decoder.decode(codepage, m_font.bytes)).trimmed();
-        m_tables.fonts.insert(m_font.number, Font{name, m_font.codepage});
+        // A symbol font's name is in the document's code page.
+        const int codepage =
+            font.codepage && font.codepage != symbolCodepage ? font.codepage : m_tables.codepage;
+        const QString name = (font.name + decoder.decode(codepage, font.bytes)).trimmed();
+        int fontCodepage = font.codepage;
+        if (fontCodepage == symbolCodepage ||
+            name.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0 ||
+            name.startsWith(QLatin1String("Wingdings"), Qt::CaseInsensitive))
+            fontCodepage = symbolFontCodepage(name);
+        m_tables.fonts.insert(font.number, Font{name, fontCodepage});
         m_builder.tablesChanged();
     }
-    m_font = FontEntry{};
+    font = FontEntry{};
 }
 
-void Reader::colorTableWord(Word word, const Token &token)
+bool Reader::colorTableValue(Word word, int value)
 {
-    const int value = clamped(token, 0, 0, 255);
+    ColorEntry *color = data<ColorEntry>();
+    if (!color)
+        return false;
+    value = std::clamp(value, 0, 255);
     switch (word) {
     case Word::Red:
-        m_color.red = value;
+        color->red = value;
         break;
     case Word::Green:
-        m_color.green = value;
+        color->green = value;
         break;
     case Word::Blue:
-        m_color.blue = value;
+        color->blue = value;
         break;
     default:
-        return;
+        return true;
     }
-    m_color.given = true;
+    color->given = true;
+    return true;
 }
 
 // Each ';' ends an entry; an entry without components is the automatic colour.
 void Reader::commitColors(std::string_view bytes)
 {
+    ColorEntry *color = data<ColorEntry>();
+    if (!color)
+        return;
     for (const char c : bytes) {
         if (c != ';')
             continue;
         if (m_tables.colors.size() < Tables::maxEntries)
-            m_tables.colors.append(m_color.given ? QColor(m_color.red, m_color.green, m_color.blue)
-                                                 : QColor());
+            m_tables.colors.append(color->given ? QColor(color->red, color->green, color->blue)
+                                                : QColor());
         m_builder.tablesChanged();
-        m_color = ColorEntry{};
+        *color = ColorEntry{};
     }
 }
 
-bool Reader::styleSheetWord(Word word, const Token &token)
+bool Reader::styleSheetValue(Word word, int value)
 {
+    StyleEntry *style = data<StyleEntry>();
+    if (!style)
+        return false;
     switch (word) {
     case Word::ParagraphStyle:
-        m_style = {StyleEntry::Kind::Paragraph, parameter(token, 0)};
+        *style = {StyleEntry::Kind::Paragraph, value};
         return true;
     case Word::CharacterStyle:
-        m_style = {StyleEntry::Kind::Character, parameter(token, 0)};
+        *style = {StyleEntry::Kind::Character, value};
         return true;
     case Word::OtherStyle:
-        m_style = {StyleEntry::Kind::Other, parameter(token, 0)};
+        *style = {StyleEntry::Kind::Other, value};
         return true;
     default:
         return false;
     }
 }
 
-void Reader::commitStyle(const GroupState &group)
+void Reader::commitStyle(const StyleEntry &style, const GroupState &group)
 {
     QHash<int, Style> *styles = nullptr;
-    if (m_style.kind == StyleEntry::Kind::Paragraph)
+    if (style.kind == StyleEntry::Kind::Paragraph)
         styles = &m_tables.paragraphStyles;
-    else if (m_style.kind == StyleEntry::Kind::Character)
+    else if (style.kind == StyleEntry::Kind::Character)
         styles = &m_tables.characterStyles;
     if (styles && styles->size() < Tables::maxEntries)
-        styles->insert(m_style.number, Style{group.chars, group.para});
-    m_style = StyleEntry{};
+        styles->insert(style.number, Style{group.chars, group.para});
 }
 
 void Reader::applyStyle(const QHash<int, Style> &styles, int number, bool paragraph)
@@ -421,87 +776,348 @@ void Reader::applyStyle(const QHash<int, Style> &styles, int number, bool paragr
     GroupState &group = state();
     group.chars = found->chars;
     if (paragraph) {
-        const bool inTable = group.para.inTable; // a style does not end a table
+        const int level = group.para.tableLevel; // a style does not end a table
         group.para = found->para;
-        group.para.inTable = inTable;
+        group.para.tableLevel = level;
     }
 }
 
-void Reader::pictureWord(Word word, const Token &token)
+// The row properties are shared between groups; the first change in a group copies them.
+RowDefinition &Reader::mutableRow()
+{
+    GroupState &group = state();
+    if (group.row.use_count() > 1)
+        group.row = std::make_shared<const RowDefinition>(*group.row);
+    return const_cast<RowDefinition &>(*group.row);
+}
+
+bool Reader::rowWord(Word word, int value)
+{
+    using Target = RowDefinition::BorderTarget;
+    const auto border = [this]() -> Border * {
+        RowDefinition &row = mutableRow();
+        switch (row.border) {
+        case Target::Top:
+            return &row.next.borders[CellDefinition::Top];
+        case Target::Left:
+            return &row.next.borders[CellDefinition::Left];
+        case Target::Bottom:
+            return &row.next.borders[CellDefinition::Bottom];
+        case Target::Right:
+            return &row.next.borders[CellDefinition::Right];
+        default:
+            return nullptr;
+        }
+    };
+    const auto setTarget = [this](Target target) { mutableRow().border = target; };
+    switch (word) {
+    case Word::RowDefaults:
+        state().row = std::make_shared<const RowDefinition>();
+        return true;
+    case Word::RowLeft:
+        mutableRow().left = std::clamp(value, -maxLengthTwips, maxLengthTwips);
+        return true;
+    case Word::RowGap:
+        mutableRow().gap = std::clamp(value, 0, maxLengthTwips);
+        return true;
+    case Word::RowAlignLeft:
+        mutableRow().align = ParaProps::Align::Left;
+        return true;
+    case Word::RowAlignCenter:
+        mutableRow().align = ParaProps::Align::Center;
+        return true;
+    case Word::RowAlignRight:
+        mutableRow().align = ParaProps::Align::Right;
+        return true;
+    case Word::CellRight: {
+        RowDefinition &row = mutableRow();
+        row.next.right = std::clamp(value, -4 * maxLengthTwips, 4 * maxLengthTwips);
+        if (row.cells.size() < std::size_t(RowDefinition::maxCells))
+            row.cells.push_back(row.next);
+        row.next = CellDefinition{};
+        row.border = Target::None;
+        return true;
+    }
+    case Word::CellMergeFirst:
+        mutableRow().next.mergeFirst = true;
+        return true;
+    case Word::CellMerge:
+        mutableRow().next.merge = true;
+        return true;
+    case Word::CellVerticalMergeFirst:
+        mutableRow().next.verticalMergeFirst = true;
+        return true;
+    case Word::CellVerticalMerge:
+        mutableRow().next.verticalMerge = true;
+        return true;
+    case Word::CellAlignTop:
+        mutableRow().next.verticalAlign = CellDefinition::VerticalAlign::Top;
+        return true;
+    case Word::CellAlignCenter:
+        mutableRow().next.verticalAlign = CellDefinition::VerticalAlign::Center;
+        return true;
+    case Word::CellAlignBottom:
+        mutableRow().next.verticalAlign = CellDefinition::VerticalAlign::Bottom;
+        return true;
+    case Word::CellShading:
+        mutableRow().next.shading = std::clamp(value, 0, Tables::maxEntries);
+        return true;
+    case Word::CellBorderTop:
+        setTarget(Target::Top);
+        return true;
+    case Word::CellBorderLeft:
+        setTarget(Target::Left);
+        return true;
+    case Word::CellBorderBottom:
+        setTarget(Target::Bottom);
+        return true;
+    case Word::CellBorderRight:
+        setTarget(Target::Right);
+        return true;
+    case Word::RowBorder:
+        setTarget(Target::Row);
+        return true;
+    case Word::BorderStyle:
+    case Word::BorderNone:
+    case Word::BorderWidth:
+    case Word::BorderColor:
+        if (state().row->border == Target::None || state().row->border == Target::Row)
+            return true;
+        if (Border *side = border()) {
+            if (word == Word::BorderNone)
+                *side = Border{};
+            else if (word == Word::BorderStyle)
+                side->present = true;
+            else if (word == Word::BorderWidth)
+                side->width = std::clamp(value, 0, 255);
+            else
+                side->color = std::clamp(value, 0, Tables::maxEntries);
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Reader::pictureWord(Word word, int value)
 {
     using Kind = PictureData::Kind;
-    const int dimension = clamped(token, 0, 0, maxPictureDimension);
+    PictureEntry *entry =
+        state().destination == Destination::Picture ? data<PictureEntry>() : nullptr;
+    if (!entry)
+        return false;
+    PictureData &picture = entry->picture;
+    const int dimension = std::clamp(value, 0, maxPictureDimension);
     switch (word) {
     case Word::PngBlip:
-        m_picture.kind = Kind::Png;
+        picture.kind = Kind::Png;
         break;
     case Word::JpegBlip:
-        m_picture.kind = Kind::Jpeg;
+        picture.kind = Kind::Jpeg;
         break;
     case Word::Dib:
-        m_picture.kind = Kind::Dib;
+        picture.kind = Kind::Dib;
         break;
     case Word::Ddb:
-        m_picture.kind = Kind::Ddb;
+        picture.kind = Kind::Ddb;
         break;
     case Word::Metafile:
-        m_picture.kind = Kind::Metafile;
+        picture.kind = Kind::Metafile;
         break;
     case Word::PicWidth:
-        m_picture.width = dimension;
+        picture.width = dimension;
         break;
     case Word::PicHeight:
-        m_picture.height = dimension;
+        picture.height = dimension;
         break;
     case Word::PicGoalWidth:
-        m_picture.goalWidth = dimension;
+        picture.goalWidth = dimension;
         break;
     case Word::PicGoalHeight:
-        m_picture.goalHeight = dimension;
+        picture.goalHeight = dimension;
         break;
     case Word::PicScaleX:
-        m_picture.scaleX = clamped(token, 100, 1, 1000);
+        picture.scaleX = std::clamp(value, 1, 1000);
         break;
     case Word::PicScaleY:
-        m_picture.scaleY = clamped(token, 100, 1, 1000);
+        picture.scaleY = std::clamp(value, 1, 1000);
         break;
     case Word::BitsPerPixel:
-        m_picture.bitsPerPixel = clamped(token, 1, 1, 32);
+        picture.bitsPerPixel = std::clamp(value, 1, 32);
         break;
     case Word::BytesPerRow:
-        m_picture.bytesPerRow = dimension;
+        picture.bytesPerRow = dimension;
         break;
     default:
         break;
     }
+    return true;
 }
 
-void Reader::appendListBytes(std::string_view bytes)
+namespace {
+ListLevel::Kind levelKind(int format)
+{
+    switch (format) {
+    case 0:
+        return ListLevel::Kind::Decimal;
+    case 1:
+        return ListLevel::Kind::UpperRoman;
+    case 2:
+        return ListLevel::Kind::LowerRoman;
+    case 3:
+        return ListLevel::Kind::UpperAlpha;
+    case 4:
+        return ListLevel::Kind::LowerAlpha;
+    case 23:
+        return ListLevel::Kind::Bullet;
+    default:
+        return ListLevel::Kind::Other;
+    }
+}
+} // namespace
+
+bool Reader::listTableValue(Word word, int value)
+{
+    ListEntry *list = data<ListEntry>();
+    if (!list)
+        return false;
+    ListLevel *level = list->level >= 0 && list->level < ListLevel::maxLevels
+                           ? &list->levels[std::size_t(list->level)]
+                           : nullptr;
+    switch (word) {
+    case Word::ListId:
+        list->id = value;
+        return true;
+    case Word::ListOverrideNumber:
+        list->override = std::max(value, 0);
+        return true;
+    case Word::LevelFormat:
+        if (level)
+            level->kind = levelKind(value);
+        return true;
+    case Word::LevelStart:
+        if (level)
+            level->start = value;
+        return true;
+    default:
+        return true; // nothing else in the list tables is read
+    }
+}
+
+// The level's label: the first character is the text's length; characters 0 to 8 stand
+// for the numbers of the levels. Text around the level's own number is kept.
+void Reader::finishLevelText(const LevelTextEntry &entry)
+{
+    ListEntry *list = std::get_if<ListEntry>(m_stack[m_stack[m_stack.size() - 2].owner].data.get());
+    if (!list || list->level < 0 || list->level >= ListLevel::maxLevels)
+        return;
+    ListLevel &level = list->levels[std::size_t(list->level)];
+    const QString text = entry.text.mid(1);
+    bool own = false;
+    for (const QChar c : text) {
+        if (c.unicode() < ListLevel::maxLevels) {
+            if (c.unicode() == list->level && !own)
+                own = true;
+            else
+                level.otherLevels = true;
+        } else if (c != u';') {
+            (own ? level.suffix : level.prefix) += c;
+        }
+    }
+}
+
+void Reader::finishList(const ListEntry &entry)
+{
+    if (entry.override > 0) {
+        if (m_tables.listOverrides.size() < Tables::maxEntries)
+            m_tables.listOverrides.insert(entry.override, entry.id);
+    } else if (m_tables.lists.size() < Tables::maxEntries) {
+        m_tables.lists.insert(entry.id, entry.levels);
+    }
+}
+
+bool Reader::numberingWord(Word word, int value)
+{
+    NumberingEntry *numbering =
+        state().destination == Destination::Numbering ? data<NumberingEntry>() : nullptr;
+    if (!numbering)
+        return false;
+    using Kind = ListLevel::Kind;
+    switch (word) {
+    case Word::NumberingBullet:
+        numbering->level.kind = Kind::Bullet;
+        return true;
+    case Word::NumberingBody:
+        if (numbering->level.kind == Kind::Bullet)
+            numbering->level.kind = Kind::Decimal;
+        return true;
+    case Word::NumberingOutline:
+        numbering->outline = std::clamp(value, 1, ListLevel::maxLevels);
+        return true;
+    case Word::NumberingDecimal:
+        numbering->level.kind = Kind::Decimal;
+        return true;
+    case Word::NumberingUpperLetter:
+        numbering->level.kind = Kind::UpperAlpha;
+        return true;
+    case Word::NumberingLowerLetter:
+        numbering->level.kind = Kind::LowerAlpha;
+        return true;
+    case Word::NumberingUpperRoman:
+        numbering->level.kind = Kind::UpperRoman;
+        return true;
+    case Word::NumberingLowerRoman:
+        numbering->level.kind = Kind::LowerRoman;
+        return true;
+    case Word::NumberingStart:
+        numbering->level.start = value;
+        return true;
+    default:
+        return true;
+    }
+}
+
+// The paragraph that holds the \pn group is numbered by it.
+void Reader::finishNumbering(const NumberingEntry &entry)
+{
+    constexpr qsizetype maxNumberings = 64;
+    qsizetype index = m_tables.numberings.indexOf(entry.level);
+    if (index < 0 && m_tables.numberings.size() < maxNumberings) {
+        m_tables.numberings.append(entry.level);
+        index = m_tables.numberings.size() - 1;
+    }
+    if (index < 0)
+        return;
+    ParaProps &para = m_stack[m_stack.size() - 2].para;
+    para.list = int(-index - 1);
+    para.listLevel = entry.outline > 0 ? entry.outline - 1 : 0;
+}
+
+void Reader::appendListBytes(ListTextEntry &list, std::string_view bytes)
 {
     const int codepage = m_tables.codepageOf(state().chars.font);
-    if (codepage != m_listText.codepage)
-        decodeListBytes();
-    m_listText.codepage = codepage;
-    m_listText.bytes.append(bytes.data(), qsizetype(bytes.size()));
+    if (codepage != list.codepage)
+        decodeListBytes(list);
+    list.codepage = codepage;
+    list.bytes.append(bytes.data(), qsizetype(bytes.size()));
 }
 
-void Reader::decodeListBytes()
+void Reader::decodeListBytes(ListTextEntry &list)
 {
-    if (m_listText.bytes.isEmpty())
+    if (list.bytes.isEmpty())
         return;
-    m_listDecoder.decodeAppend(m_listText.codepage, m_listText.bytes, m_listText.text);
-    m_listText.bytes.clear();
+    m_listDecoder.decodeAppend(list.codepage, list.bytes, list.text);
+    list.bytes.clear();
 }
 
 // The number or bullet a writer put before a list item for readers without lists. A list
 // text of only white space (a heading's tab) is left out; a bullet from a symbol font
 // (private use U+F000 to U+F0FF) is shown as an ordinary bullet; a number stays as it is.
 // Spaces before it are padding and dropped.
-void Reader::finishListText(const GroupState &group)
+void Reader::finishListText(ListTextEntry &list, const GroupState &group)
 {
-    decodeListBytes();
-    QString text = std::move(m_listText.text);
-    m_listText = ListText{};
+    decodeListBytes(list);
+    QString text = std::move(list.text);
     if (text.trimmed().isEmpty())
         return;
     qsizetype start = 0;
@@ -515,203 +1131,73 @@ void Reader::finishListText(const GroupState &group)
             chars.font = -1; // the symbol font has no ordinary bullet
         }
     }
-    for (const QChar c : std::as_const(text))
-        m_builder.appendChar(c.unicode(), chars);
+    m_builder.setListLabel(text, chars);
 }
 
-void Reader::appendPictureHex(std::string_view hex)
+// A writer that puts whole list items into the list text ends them with \par: each is a
+// paragraph of its own, shown as it is.
+void Reader::listTextParagraph()
+{
+    ListTextEntry *list = data<ListTextEntry>();
+    if (!list)
+        return;
+    decodeListBytes(*list);
+    const GroupState &group = state();
+    for (const QChar c : std::as_const(list->text))
+        m_builder.appendChar(c.unicode(), group.chars, group.para);
+    list->text.clear();
+    m_builder.endParagraph(group.para);
+}
+
+void Reader::appendPictureHex(PictureEntry &entry, std::string_view hex)
 {
     for (const char c : hex) {
         const int digit = hexDigitValue(c);
         if (digit < 0)
             continue; // white space and stray characters
-        if (m_pendingNibble < 0) {
-            m_pendingNibble = digit;
+        if (entry.pendingNibble < 0) {
+            entry.pendingNibble = digit;
         } else {
-            m_picture.bytes.append(char(m_pendingNibble * 16 + digit));
-            m_pendingNibble = -1;
+            entry.picture.bytes.append(char(entry.pendingNibble * 16 + digit));
+            entry.pendingNibble = -1;
         }
     }
 }
 
-void Reader::finishPicture()
+void Reader::finishPicture(PictureEntry &entry)
 {
     if (++m_pictureCount <= maxPictures)
-        m_builder.insertPicture(m_pictureDecoder.decode(m_picture));
-    m_picture = PictureData{};
-}
-
-bool Reader::characterWord(Word word, const Token &token)
-{
-    CharProps &chars = state().chars;
-    switch (word) {
-    case Word::Plain:
-        chars = CharProps{};
-        return true;
-    case Word::Bold:
-        chars.bold = toggle(token);
-        return true;
-    case Word::Italic:
-        chars.italic = toggle(token);
-        return true;
-    case Word::Underline:
-        chars.underline = toggle(token);
-        return true;
-    case Word::UnderlineNone:
-        chars.underline = false;
-        return true;
-    case Word::Strike:
-        chars.strike = toggle(token);
-        return true;
-    case Word::Hidden:
-        chars.hidden = toggle(token);
-        return true;
-    case Word::FontSize:
-        chars.halfPoints = clamped(token, CharProps::defaultHalfPoints, 1, maxHalfPoints);
-        return true;
-    case Word::FontNumber:
-        chars.font = clamped(token, 0, 0, INT_MAX);
-        return true;
-    case Word::Foreground:
-        chars.foreground = clamped(token, 0, 0, Tables::maxEntries);
-        return true;
-    case Word::Background:
-        chars.background = clamped(token, 0, 0, Tables::maxEntries);
-        return true;
-    case Word::CharacterStyle:
-        applyStyle(m_tables.characterStyles, parameter(token, 0), false);
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool Reader::paragraphWord(Word word, const Token &token)
-{
-    ParaProps &para = state().para;
-    switch (word) {
-    case Word::Pard:
-        para = ParaProps{};
-        return true;
-    case Word::InTable:
-        para.inTable = true;
-        return true;
-    case Word::PageBreakBefore:
-        para.pageBreakBefore = toggle(token);
-        return true;
-    case Word::AlignLeft:
-        para.align = ParaProps::Align::Left;
-        return true;
-    case Word::AlignCenter:
-        para.align = ParaProps::Align::Center;
-        return true;
-    case Word::AlignRight:
-        para.align = ParaProps::Align::Right;
-        return true;
-    case Word::AlignJustify:
-        para.align = ParaProps::Align::Justify;
-        return true;
-    case Word::LeftIndent:
-        para.leftIndent = clamped(token, 0, 0, maxLengthTwips);
-        return true;
-    case Word::RightIndent:
-        para.rightIndent = clamped(token, 0, 0, maxLengthTwips);
-        return true;
-    case Word::FirstIndent:
-        para.firstIndent = clamped(token, 0, -maxLengthTwips, maxLengthTwips);
-        return true;
-    case Word::SpaceBefore:
-        para.spaceBefore = clamped(token, 0, 0, maxLengthTwips);
-        return true;
-    case Word::SpaceAfter:
-        para.spaceAfter = clamped(token, 0, 0, maxLengthTwips);
-        return true;
-    case Word::ParagraphStyle:
-        applyStyle(m_tables.paragraphStyles, parameter(token, 0), true);
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool Reader::documentWord(Word word, const Token &token)
-{
-    switch (word) {
-    case Word::Ansi:
-        m_tables.codepage = 1252;
-        return true;
-    case Word::Mac:
-        m_tables.codepage = 10000;
-        return true;
-    case Word::Pc:
-        m_tables.codepage = 437;
-        return true;
-    case Word::Pca:
-        m_tables.codepage = 850;
-        return true;
-    case Word::Ansicpg: {
-        const int codepage = parameter(token, defaultCodepage);
-        m_tables.codepage = TextDecoder::isSupported(codepage) ? codepage : defaultCodepage;
-        return true;
-    }
-    case Word::Deff:
-        m_tables.defaultFont = parameter(token, 0);
-        m_builder.tablesChanged();
-        return true;
-    case Word::Uc:
-        state().unicodeSkip = clamped(token, 1, 0, maxUnicodeSkip);
-        return true;
-    case Word::U: {
-        const int value = parameter(token, 0);
-        unicode(char32_t(value < 0 ? value + 65536 : value));
-        m_fallbackToSkip = state().unicodeSkip;
-        return true;
-    }
-    default:
-        return false;
-    }
-}
-
-void Reader::bodyWord(const WordInfo &info)
-{
-    const GroupState &group = state();
-    switch (info.word) {
-    case Word::Par:
-    case Word::Cell:
-        return m_builder.endParagraph(group.para);
-    case Word::Section:
-        return m_builder.breakParagraph(group.para, false);
-    case Word::Page:
-        return m_builder.breakParagraph(group.para, true);
-    case Word::Line:
-        return m_builder.appendChar(QChar::LineSeparator, group.chars);
-    case Word::Tab:
-        return m_builder.appendChar('\t', group.chars);
-    case Word::Special:
-        return m_builder.appendChar(info.character, group.chars);
-    default:
-        return; // \row and everything we do not act on
-    }
+        m_builder.insertPicture(m_pictureDecoder.decode(entry.picture), state().para);
+    else if (m_pictureCount == maxPictures + 1)
+        warn(QStringLiteral("Only the first %1 pictures were read.").arg(maxPictures));
+    entry.picture = PictureData{};
 }
 
 void Reader::unicode(char32_t c)
 {
     switch (state().destination) {
     case Destination::Body:
-        return m_builder.appendChar(c, state().chars);
+        return m_builder.appendChar(c, state().chars, state().para);
     case Destination::ListText:
-        decodeListBytes();
-        if (c <= 0xFFFF)
-            m_listText.text += QChar(char16_t(c));
+        if (ListTextEntry *list = data<ListTextEntry>()) {
+            decodeListBytes(*list);
+            if (c <= 0xFFFF)
+                list->text += QChar(char16_t(c));
+        }
         return;
-    case Destination::FontTable: {
-        TextDecoder decoder;
-        m_font.name += decoder.decode(m_tables.codepage, m_font.bytes);
-        m_font.bytes.clear();
-        if (c <= 0xFFFF)
-            m_font.name += QChar(char16_t(c));
+    case Destination::LevelText:
+        if (LevelTextEntry *level = data<LevelTextEntry>(); level && c <= 0xFFFF)
+            level->text += QChar(char16_t(c));
         return;
-    }
+    case Destination::FontTable:
+        if (FontEntry *font = data<FontEntry>()) {
+            TextDecoder decoder;
+            font->name += decoder.decode(m_tables.codepage, font->bytes);
+            font->bytes.clear();
+            if (c <= 0xFFFF)
+                font->name += QChar(char16_t(c));
+        }
+        return;
     default:
         return;
     }
@@ -745,24 +1231,45 @@ void Reader::text(std::string_view bytes)
     GroupState &group = state();
     switch (group.destination) {
     case Destination::Body:
-        return m_builder.appendBytes(bytes, group.chars);
+        return m_builder.appendBytes(bytes, group.chars, group.para);
     case Destination::Picture:
-        return appendPictureHex(bytes);
+        if (PictureEntry *entry = data<PictureEntry>())
+            appendPictureHex(*entry, bytes);
+        return;
     case Destination::ListText:
-        return appendListBytes(bytes);
+        if (ListTextEntry *list = data<ListTextEntry>())
+            appendListBytes(*list, bytes);
+        return;
+    case Destination::LevelText:
+        if (LevelTextEntry *level = data<LevelTextEntry>()) {
+            for (const char c : bytes)
+                level->text += QChar(char16_t(static_cast<unsigned char>(c)));
+        }
+        return;
+    case Destination::NumberingText:
+        if (NumberingEntry *numbering = data<NumberingEntry>()) {
+            QString &text =
+                numbering->textAfter ? numbering->level.suffix : numbering->level.prefix;
+            if (text.size() < 16 && numbering->level.kind != ListLevel::Kind::Bullet)
+                text += m_listDecoder.decode(m_tables.codepageOf(group.chars.font),
+                                             QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+        }
+        return;
     case Destination::ShapePropertyName:
-        if (m_shapeProperty.size() + qsizetype(bytes.size()) <= maxShapePropertyName)
-            m_shapeProperty.append(bytes.data(), qsizetype(bytes.size()));
+        if (ShapeEntry *shape = data<ShapeEntry>();
+            shape && shape->property.size() + qsizetype(bytes.size()) <= maxShapePropertyName)
+            shape->property.append(bytes.data(), qsizetype(bytes.size()));
         return;
     case Destination::ColorTable:
         return commitColors(bytes);
-    case Destination::FontTable: {
-        const std::size_t end = bytes.find(';');
-        m_font.bytes.append(bytes.substr(0, end).data(), qsizetype(bytes.substr(0, end).size()));
-        if (end != std::string_view::npos)
-            commitFont();
+    case Destination::FontTable:
+        if (FontEntry *font = data<FontEntry>()) {
+            const std::string_view name = bytes.substr(0, bytes.find(';'));
+            font->bytes.append(name.data(), qsizetype(name.size()));
+            if (name.size() != bytes.size())
+                commitFont(*font);
+        }
         return;
-    }
     default:
         return;
     }

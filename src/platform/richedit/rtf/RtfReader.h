@@ -6,6 +6,9 @@
 #include "RtfState.h"
 #include "RtfTokenizer.h"
 
+#include <QByteArrayList>
+#include <QSet>
+#include <QStringList>
 #include <string_view>
 #include <vector>
 
@@ -14,11 +17,14 @@ class QTextDocument;
 namespace rtf {
 
 // Interprets RTF tokens with an explicit stack of group states (no recursion on the
-// nesting depth) and hands the body to a DocumentBuilder. Groups nested deeper than
-// maxDepth are passed over whole; braces are still counted.
+// nesting depth) and hands the body to a DocumentBuilder. Each control word is handled
+// by its kind (flag, toggle, value, destination, symbol). What a destination collects
+// lives on the group that started it and is handed on when that group closes.
+// Groups nested deeper than the depth limit, which grows with the file, are passed
+// over whole; braces are still counted.
 class Reader {
 public:
-    static constexpr std::size_t maxDepth = 1000;
+    static constexpr std::size_t minDepthLimit = 4096;
     static constexpr int maxPictures = 10000;
 
     Reader(QTextDocument &document, qint64 dataSize);
@@ -26,91 +32,72 @@ public:
     // Expects a cleared document; reads up to the group that closes the file.
     void read(std::string_view data);
 
-private:
-    struct FontEntry {
-        bool active = false;
-        int number = -1;
-        int codepage = 0;
-        QByteArray bytes;
-        QString name;
-    };
-    struct ColorEntry {
-        bool given = false;
-        int red = 0, green = 0, blue = 0;
-    };
-    struct StyleEntry {
-        enum class Kind { Paragraph, Character, Other };
-        Kind kind = Kind::Paragraph;
-        int number = 0;
-    };
+    // What was dropped or cut short, one line each, in the order first met.
+    QStringList warnings() const;
+    // The groups kept as they were, to be written back: headers, footers, information.
+    QByteArrayList keptGroups() const { return m_keptGroups; }
 
+private:
     GroupState &state() { return m_stack.back(); }
+    template <typename Entry> Entry *data();
+    template <typename Entry> Entry &startData(GroupState &group, Entry entry = {});
     void dispatch(Token &token);
-    void groupStart();
-    void groupEnd();
-    void finishGroup(const GroupState &group);
+    void groupStart(const char *brace);
+    void groupEnd(const char *brace);
+    void finishGroup(GroupState &group);
     bool skipFallback(Token &token);
+    void warn(const QString &message);
 
     void controlWord(const Token &token);
     void controlSymbol(unsigned char symbol);
     void text(std::string_view bytes);
     void unicode(char32_t c);
 
-    bool destinationWord(Word word);
-    bool shapeWord(Word word);
-    bool inShapeGroup() const;
-    bool fontTableWord(Word word, const Token &token);
-    void colorTableWord(Word word, const Token &token);
-    bool styleSheetWord(Word word, const Token &token);
-    void pictureWord(Word word, const Token &token);
-    bool characterWord(Word word, const Token &token);
-    bool paragraphWord(Word word, const Token &token);
-    bool documentWord(Word word, const Token &token);
-    void bodyWord(const WordInfo &info);
+    void destinationWord(const WordInfo &info, std::string_view name);
+    void symbolWord(const WordInfo &info);
+    void flagWord(Word word);
+    void valueWord(Word word, int value);
+    void toggleWord(Word word, bool on);
+
+    void shapeWord(Word word);
+    ShapeEntry *enclosingShape();
+    bool fontTableValue(Word word, int value);
+    bool colorTableValue(Word word, int value);
+    bool styleSheetValue(Word word, int value);
+    bool pictureWord(Word word, int value);
+    bool listTableValue(Word word, int value);
+    bool numberingWord(Word word, int value);
+    void finishLevelText(const LevelTextEntry &entry);
+    void finishList(const ListEntry &entry);
+    void finishNumbering(const NumberingEntry &entry);
+    bool rowWord(Word word, int value);
+    RowDefinition &mutableRow();
     void applyStyle(const QHash<int, Style> &styles, int number, bool paragraph);
 
-    void commitFont();
+    void commitFont(FontEntry &font);
     void commitColors(std::string_view bytes);
-    void commitStyle(const GroupState &group);
-    void appendListBytes(std::string_view bytes);
-    void decodeListBytes();
-    void finishListText(const GroupState &group);
-    void appendPictureHex(std::string_view hex);
-    void finishPicture();
+    void commitStyle(const StyleEntry &style, const GroupState &group);
+    void appendListBytes(ListTextEntry &list, std::string_view bytes);
+    void decodeListBytes(ListTextEntry &list);
+    void finishListText(ListTextEntry &list, const GroupState &group);
+    void listTextParagraph();
+    void appendPictureHex(PictureEntry &entry, std::string_view hex);
+    void finishPicture(PictureEntry &entry);
 
     Tables m_tables;
     DocumentBuilder m_builder;
     PictureDecoder m_pictureDecoder;
     std::vector<GroupState> m_stack;
+    std::size_t m_depthLimit;
     std::size_t m_overflow = 0;
     int m_fallbackToSkip = 0;
     bool m_done = false;
-
-    FontEntry m_font;
-    std::size_t m_fontTableDepth = 0;
-    ColorEntry m_color;
-    StyleEntry m_style;
-    std::size_t m_styleSheetDepth = 0;
-    struct ListText {
-        QString text;
-        QByteArray bytes;
-        int codepage = 0;
-        std::size_t depth = 0;
-    };
-    ListText m_listText;
-    // A shape's own picture or text is shown where it is anchored; its result only
-    // when it has neither, so that the content is not shown twice.
-    struct Shape {
-        std::size_t depth = 0;
-        bool shown = false;
-    };
-    std::vector<Shape> m_shapes;
-    QByteArray m_shapeProperty;
     TextDecoder m_listDecoder;
-    PictureData m_picture;
-    std::size_t m_pictureDepth = 0;
-    int m_pendingNibble = -1;
     int m_pictureCount = 0;
+
+    QStringList m_warnings;
+    QSet<QByteArray> m_skippedNames;
+    QByteArrayList m_keptGroups;
 };
 
 } // namespace rtf

@@ -43,6 +43,7 @@ Token Tokenizer::next()
     while (m_pos < m_end) {
         const char c = *m_pos;
         if (c == '{' || c == '}') {
+            token.chars = std::string_view(m_pos, 1); // the brace, where it is in the data
             ++m_pos;
             token.type = c == '{' ? Token::Type::GroupStart : Token::Type::GroupEnd;
             return token;

@@ -20,7 +20,7 @@ struct Token {
         Binary
     };
     Type type = Type::End;
-    // The control word's name, or the bytes of a Text or Binary token.
+    // The control word's name, the bytes of a Text or Binary token, or a group's brace.
     std::string_view chars;
     bool hasParameter = false;
     int parameter = 0;

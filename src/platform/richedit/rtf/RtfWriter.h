@@ -4,8 +4,12 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QList>
 #include <QStringList>
+#include <QTextFrame>
+#include <QTextListFormat>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -14,12 +18,17 @@ class QTextCharFormat;
 class QTextDocument;
 class QTextFragment;
 class QTextImageFormat;
+class QTextList;
+class QTextTable;
+class QTextTableCell;
 
 namespace rtf {
 
 // Writes a QTextDocument as RTF: a font table and a colour table built from the
 // document, then every paragraph with its properties and its runs of text, each run
-// in a group with its character properties. The output depends only on the document.
+// in a group with its character properties, and every table row by row (a nested table
+// in the form readers without nested tables skip). The output depends only on the
+// document.
 class Writer {
 public:
     explicit Writer(const QTextDocument &document);
@@ -40,12 +49,23 @@ private:
     };
 
     void collectTables();
+    void collectCellColors(const QTextFrame *frame);
+    void collectLists();
+    void listTables();
+    void keptGroups();
+    void listLevel(const QTextListFormat &format, int level);
+    void listProperties(const QTextBlock &block);
     const RunProperties &runProperties(const QTextFragment &fragment);
     int fontIndex(const QTextCharFormat &format);
     int colorIndex(const QColor &color);
     void header();
-    void paragraph(const QTextBlock &block);
-    void paragraphProperties(const QTextBlock &block);
+    void content(QTextFrame::iterator it, int level, bool inCell);
+    void table(const QTextTable *table, int level);
+    void rowDefinition(const QTextTable *table, int row);
+    void cellDefinition(const QTextTable *table, const QTextTableCell &cell, int row, int column);
+    QList<int> columnRights(const QTextTable *table) const;
+    void paragraph(const QTextBlock &block, int level, std::string_view end);
+    void paragraphProperties(const QTextBlock &block, int level);
     void run(const RunProperties &properties, QStringView text);
     void characterProperties(const RunProperties &properties);
     void picture(const QTextImageFormat &format);
@@ -57,6 +77,10 @@ private:
     // By the document's character format index; made once per format, in order of use.
     std::vector<std::optional<RunProperties>> m_runProperties;
     Output m_out;
+    // Lists: a QTextList and the lists nested under its items make one RTF list, whose
+    // levels are their indents.
+    QHash<const QTextList *, int> m_listNumbers; // \lsN, from 1
+    QList<std::array<QTextListFormat, 9>> m_listLevels;
 };
 
 } // namespace rtf
