@@ -286,7 +286,12 @@ private slots:
             QWidget *widget = control<QWidget>(dialog, expected.name);
             QVERIFY2(widget, expected.name);
             const dialogcontrols::Twips &t = expected.place;
-            QCOMPARE(widget->geometry(), units::twipsRect(t.left, t.top, t.width, t.height));
+            // Each control sits at its place; one whose text needs more room than its design
+            // size at this machine's font is grown by the dialogs' text fitting, never shrunk.
+            const QRect designed = units::twipsRect(t.left, t.top, t.width, t.height);
+            QCOMPARE(widget->pos(), designed.topLeft());
+            QVERIFY2(widget->width() >= designed.width() && widget->height() >= designed.height(),
+                     expected.name);
             if (!expected.caption)
                 continue;
             const QString caption = QString::fromUtf8(expected.caption);
