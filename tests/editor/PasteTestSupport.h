@@ -3,6 +3,7 @@
 #include "RichTextBox.h"
 #include "rtf/Rtf.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -18,6 +19,16 @@ inline QImage patternImage(int width, int height)
         for (int x = 0; x < width; ++x)
             image.setPixel(x, y, qRgb((x * 7) & 0xFF, (y * 5) & 0xFF, ((x + y) * 3) & 0xFF));
     return image;
+}
+
+// The image encoded as PNG.
+inline QByteArray pngBytes(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 // The images the document's pictures show, in document order.

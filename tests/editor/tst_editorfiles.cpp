@@ -5,7 +5,6 @@
 #include "PasteTestSupport.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QBuffer>
 #include <QProcess>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -17,6 +16,7 @@
 
 using pastetest::patternImage;
 using pastetest::pictures;
+using pastetest::pngBytes;
 using testsupport::fileBytes;
 
 namespace {
@@ -25,15 +25,6 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray pngBytes(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 QByteArray rtfWithPicture(const QByteArray &pictureWords, const QByteArray &bytes)

@@ -3,7 +3,6 @@
 #include "EditorTestSupport.h"
 #include "PasteTestSupport.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
@@ -15,6 +14,7 @@
 
 using pastetest::patternImage;
 using pastetest::pictures;
+using pastetest::pngBytes;
 
 namespace {
 
@@ -35,15 +35,6 @@ QString dataUrl(const QByteArray &bytes, const char *type)
 {
     return QStringLiteral("data:%1;base64,%2")
         .arg(QLatin1String(type), QString::fromLatin1(bytes.toBase64()));
-}
-
-QByteArray pngBytes(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 // The headers of a BMP file of width x height 24-bit pixels, without the pixels.

@@ -1,24 +1,12 @@
 #include "DocumentSnapshot.h"
+#include "PictureFormat.h"
 
-#include <QPixmap>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
 
 namespace {
-// Pictures travel as images: a pixmap belongs to the user-interface thread.
-QImage imageOf(const QVariant &resource)
-{
-    if (resource.canConvert<QImage>())
-        return qvariant_cast<QImage>(resource);
-    if (resource.canConvert<QPixmap>())
-        return qvariant_cast<QPixmap>(resource).toImage();
-    if (resource.typeId() == QMetaType::QByteArray)
-        return QImage::fromData(resource.toByteArray());
-    return {};
-}
-
 constexpr int paragraphsBetweenClockReads = 64;
 } // namespace
 
@@ -70,7 +58,9 @@ void DocumentSnapshot::finish(const QTextDocument &document)
                 continue;
             pictures.append(name);
             const QUrl url(name);
-            const QImage image = imageOf(document.resource(QTextDocument::ImageResource, url));
+            // Pictures travel as images: a pixmap belongs to the user-interface thread.
+            const QImage image =
+                pictureformat::imageOf(document.resource(QTextDocument::ImageResource, url));
             if (!image.isNull())
                 m_images.append({url, image});
         }

@@ -1,5 +1,6 @@
 #include "PictureFormat.h"
 
+#include <QPixmap>
 #include <QTextDocument>
 #include <algorithm>
 
@@ -10,6 +11,17 @@ constexpr int keptWidth = QTextFormat::UserProperty + 0x901;
 constexpr int keptHeight = QTextFormat::UserProperty + 0x902;
 constexpr int placeholder = QTextFormat::UserProperty + 0x903;
 } // namespace
+
+QImage imageOf(const QVariant &resource)
+{
+    if (resource.canConvert<QImage>())
+        return qvariant_cast<QImage>(resource);
+    if (resource.canConvert<QPixmap>())
+        return qvariant_cast<QPixmap>(resource).toImage();
+    if (resource.typeId() == QMetaType::QByteArray)
+        return QImage::fromData(resource.toByteArray());
+    return {};
+}
 
 QSizeF shownSize(QSizeF size)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QSizeF>
 #include <QTextFormat>
 
@@ -20,6 +21,9 @@ void setSize(QTextImageFormat &format, QSizeF size);
 QSizeF size(const QTextImageFormat &format);
 // The size shown for a picture of this size.
 QSizeF shownSize(QSizeF size);
+
+// The image a document resource holds (an image, a pixmap or encoded bytes), or a null image.
+QImage imageOf(const QVariant &resource);
 
 // A picture of a file that could not be shown and stands as a grey box.
 void markPlaceholder(QTextImageFormat &format);

@@ -6,7 +6,6 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <QPixmap>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
@@ -72,17 +71,6 @@ QColor cellShading(const QTextTableCellFormat &format)
                    format.background().style() != Qt::NoBrush
                ? format.background().color()
                : QColor();
-}
-
-QImage imageFrom(const QVariant &resource)
-{
-    if (resource.canConvert<QImage>())
-        return qvariant_cast<QImage>(resource);
-    if (resource.canConvert<QPixmap>())
-        return qvariant_cast<QPixmap>(resource).toImage();
-    if (resource.typeId() == QMetaType::QByteArray)
-        return QImage::fromData(resource.toByteArray());
-    return {};
 }
 
 QByteArray pngOf(const QImage &image)
@@ -661,8 +649,8 @@ void Writer::characterProperties(const RunProperties &properties)
 
 void Writer::picture(const QTextImageFormat &format)
 {
-    const QImage image =
-        imageFrom(m_document.resource(QTextDocument::ImageResource, QUrl(format.name())));
+    const QImage image = pictureformat::imageOf(
+        m_document.resource(QTextDocument::ImageResource, QUrl(format.name())));
     if (image.isNull())
         return;
     const QSizeF size = pictureformat::size(format);
