@@ -78,6 +78,31 @@ private slots:
         QTRY_VERIFY(!frame.isVisible());
     }
 
+    // The window manager offers a minimize button on dialogs too. Minimizing the dialog must
+    // not leave the frame blocked with nothing on screen: the frame goes with it (the window
+    // manager minimizes a window together with the one it belongs to), and both come back,
+    // the dialog with the focus, when the frame is restored.
+    void minimizingTheDialogMinimizesTheFrame()
+    {
+        showFrame();
+        frmEditor &frame = fixture->frame();
+        QPointer<QWidget> dialog = fixture->open<frmLocalizar>(&frmEditor::mnuLocalizar_Click);
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+
+        WindowManager::run(QStringLiteral("xdotool"),
+                           {"windowminimize", WindowManager::hex(dialog->winId())});
+        QTRY_VERIFY(frame.isMinimized());
+        settle();
+        QVERIFY(frame.isMinimized());
+
+        WindowManager::run(QStringLiteral("wmctrl"),
+                           {"-i", "-a", WindowManager::hex(frame.winId())});
+        QTRY_VERIFY(!frame.isMinimized());
+        QTRY_VERIFY(dialog && dialog->isVisible() && !dialog->isMinimized());
+        QTRY_VERIFY(QGuiApplication::focusWindow() == dialog->windowHandle());
+    }
+
     void paragraphDialogKeepsItsDocument()
     {
         showFrame();
