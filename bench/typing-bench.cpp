@@ -1,8 +1,8 @@
-// typing-bench [--bare] [--unset-directions] [--keys N] [--only WORD] [FILE...]: the cost of a
-// keystroke in the editor, from the key event to the window repainted, with the caret at the start,
-// in the middle and at the end of each file (no file: an empty document), in the first table cell
-// and the first list item when the file has them; then pasting a paragraph and deleting a selected
-// page. Prints the median and the 95th percentile of each.
+// typing-bench [--bare] [--unset-directions] [--right-margin TWIPS] [--keys N] [--only WORD]
+// [FILE...]: the cost of a keystroke in the editor, from the key event to the window repainted,
+// with the caret at the start, in the middle and at the end of each file (no file: an empty
+// document), in the first table cell and the first list item when the file has them; then pasting a
+// paragraph and deleting a selected page. Prints the median and the 95th percentile of each.
 //
 // --bare loads the same file into a plain QTextEdit as the floor the toolkit sets: RTF
 // through our reader into a plain QTextDocument, HTML through the toolkit's own importer.
@@ -35,6 +35,9 @@ namespace {
 int keysPerPlace = 40;
 QString onlyPlace;            // --only WORD: just the measurements whose name holds it
 bool unsetDirections = false; // --unset-directions
+// Lines wrap 20 cm from the left, as in the program's document windows; --right-margin 0
+// wraps them at the window's width.
+int rightMarginTwips = 11340;
 
 bool wanted(const char *what)
 {
@@ -198,6 +201,7 @@ std::unique_ptr<QTextEdit> bareEditor(const QString &file)
 std::unique_ptr<QTextEdit> ourEditor(const QString &file)
 {
     auto editor = std::make_unique<RichTextBox>();
+    editor->setRightMargin(rightMarginTwips);
     QString error;
     if (!file.isEmpty() && !editor->setFileName(file, &error)) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(file), qPrintable(error));
@@ -285,6 +289,11 @@ int main(int argc, char **argv)
     if (const qsizetype i = files.indexOf(QStringLiteral("--only"));
         i >= 0 && i + 1 < files.size()) {
         onlyPlace = files.at(i + 1);
+        files.remove(i, 2);
+    }
+    if (const qsizetype i = files.indexOf(QStringLiteral("--right-margin"));
+        i >= 0 && i + 1 < files.size()) {
+        rightMarginTwips = files.at(i + 1).toInt();
         files.remove(i, 2);
     }
     if (const qsizetype i = files.indexOf(QStringLiteral("--unset-directions")); i >= 0) {
