@@ -1,9 +1,13 @@
 // Paragraphs read from a file run in the direction their text gives them (right to left
-// for Hebrew or Arabic, wherever they stand), a paragraph without a strong character is
-// left to what is typed into it, and the direction read never reaches a written file.
+// for Hebrew or Arabic, wherever they stand), and keep following their text as it is typed,
+// as paragraphs without a direction of their own do; the direction read never reaches a
+// written file.
 
+#include "RichTextBox.h"
 #include "rtf/Rtf.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -45,6 +49,8 @@ class TestRtfDirection : public QObject {
 private slots:
     void paragraphsRunAsTheirText_data();
     void paragraphsRunAsTheirText();
+    void typedTextDecides_data();
+    void typedTextDecides();
     void writtenFileIsTheSame();
 };
 
@@ -98,6 +104,79 @@ void TestRtfDirection::paragraphsRunAsTheirText()
         QTextCursor(block).insertText(hebrew + QLatin1Char(' '));
         QCOMPARE(blockWith(document, text).textDirection(), Qt::RightToLeft);
     }
+}
+
+void TestRtfDirection::typedTextDecides_data()
+{
+    QTest::addColumn<QByteArray>("paragraph");
+    QTest::addColumn<QString>("keys");  // "\n" is Enter, "\b" Backspace; typed at the end
+    QTest::addColumn<int>("start");     // the caret's place in the paragraph before the keys
+    QTest::addColumn<QString>("typed"); // text of the paragraph to look at afterwards
+    QTest::addColumn<int>("direction");
+
+    const QByteArray latin = R"(\pard Latin\par )";
+    const QByteArray right = R"(\pard \u1513?\u1500?\par )";
+    const int ltr = Qt::LeftToRight;
+    const int rtl = Qt::RightToLeft;
+    QTest::newRow("enter after latin, then hebrew") << latin << "\n" + hebrew << 5 << hebrew << rtl;
+    QTest::newRow("enter after hebrew, then latin")
+        << right << QStringLiteral("\nabc") << 2 << QStringLiteral("abc") << ltr;
+    QTest::newRow("hebrew typed at the start of latin")
+        << latin << hebrew << 0 << hebrew + "Latin" << rtl;
+    QTest::newRow("latin typed at the start of hebrew")
+        << right << QStringLiteral("abc ") << 0 << QStringLiteral("abc ") << ltr;
+    QTest::newRow("latin deleted, hebrew typed")
+        << latin << "\b\b\b\b\b" + hebrew << 5 << hebrew << rtl;
+    QTest::newRow("enter in the middle of latin, hebrew after it")
+        << QByteArray(R"(\pard Latin \u1513?\u1500?\par )") << QStringLiteral("\n") << 6
+        << hebrew.left(2) << rtl;
+}
+
+void TestRtfDirection::typedTextDecides()
+{
+    QFETCH(QByteArray, paragraph);
+    QFETCH(QString, keys);
+    QFETCH(int, start);
+    QFETCH(QString, typed);
+    QFETCH(int, direction);
+
+    RichTextBox editor;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("direction.rtf"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(between(paragraph));
+    file.close();
+    QVERIFY(editor.setFileName(path));
+    const QTextBlock before = editor.document()->findBlockByNumber(1);
+    const Qt::LayoutDirection original = before.textDirection();
+    const QString originalText = before.text();
+
+    QTextCursor cursor(before);
+    cursor.setPosition(before.position() + start);
+    editor.setTextCursor(cursor);
+    for (const QChar key : keys) {
+        if (key == QLatin1Char('\n'))
+            QTest::keyClick(&editor, Qt::Key_Return);
+        else if (key == QLatin1Char('\b'))
+            QTest::keyClick(&editor, Qt::Key_Backspace);
+        else
+            QTest::sendKeyEvent(QTest::Click, &editor, Qt::Key_unknown, QString(key),
+                                Qt::NoModifier);
+    }
+    const QTextBlock block = blockWith(*editor.document(), typed);
+    QVERIFY(block.isValid());
+    QCOMPARE(int(block.textDirection()), direction);
+    QCOMPARE(block.textDirection(), toolkitDirection(block.text()));
+    QCOMPARE(blockWith(*editor.document(), QStringLiteral("Latin after")).textDirection(),
+             Qt::LeftToRight);
+
+    // Undo takes the direction back with the text.
+    while (editor.document()->isUndoAvailable())
+        editor.document()->undo();
+    const QTextBlock undone = editor.document()->findBlockByNumber(1);
+    QCOMPARE(undone.text(), originalText);
+    QCOMPARE(undone.textDirection(), original);
 }
 
 void TestRtfDirection::writtenFileIsTheSame()

@@ -2,6 +2,8 @@
 
 #include <QTextBlock>
 #include <QTextBlockFormat>
+#include <QTextCursor>
+#include <algorithm>
 
 namespace textdirection {
 
@@ -26,12 +28,49 @@ std::optional<Qt::LayoutDirection> ofText(QStringView text)
     return std::nullopt;
 }
 
+namespace {
+
+// Characters looked at for the first strong one: a paragraph may be a whole file long.
+constexpr int headLength = 256;
+
+std::optional<Qt::LayoutDirection> ofHead(const QTextBlock &block)
+{
+    QTextCursor head(block);
+    head.setPosition(block.position() + std::min(block.length() - 1, headLength),
+                     QTextCursor::KeepAnchor);
+    return ofText(head.selectedText());
+}
+
+} // namespace
+
 void settle(QTextBlockFormat &format, const QTextBlock &block)
 {
     if (format.hasProperty(QTextFormat::LayoutDirection))
         return;
-    if (const auto direction = ofText(block.text()))
+    if (const auto direction = ofHead(block))
         format.setLayoutDirection(*direction);
+}
+
+bool follow(const QTextBlock &block)
+{
+    if (!block.isValid())
+        return false;
+    QTextBlockFormat format = block.blockFormat();
+    if (!format.hasProperty(QTextFormat::LayoutDirection) ||
+        format.layoutDirection() == Qt::LayoutDirectionAuto)
+        return false;
+    const auto direction = ofHead(block);
+    if (direction == format.layoutDirection())
+        return false;
+    if (direction)
+        format.setLayoutDirection(*direction);
+    else
+        format.clearProperty(QTextFormat::LayoutDirection);
+    QTextCursor cursor(block);
+    cursor.joinPreviousEditBlock();
+    cursor.setBlockFormat(format);
+    cursor.endEditBlock();
+    return true;
 }
 
 } // namespace textdirection
