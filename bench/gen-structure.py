@@ -5,6 +5,8 @@ gen-structure.py table ROWS   a table of ROWS rows of 4 cells
 gen-structure.py list ITEMS   ITEMS list items, bullets and numbers at three levels
 gen-structure.py plain N      the same text as N*4 (table) or N (list) paragraphs: add
                               "table" or "list" to say which (gen-structure.py plain table 5000)
+gen-structure.py mixed N      N paragraphs with a table of 20 rows and a list of 20 items in
+                              the middle (a long document to type into a cell or an item of)
 """
 import sys
 
@@ -45,6 +47,13 @@ def main():
         table(int(sys.argv[2]), out)
     elif sys.argv[1] == "list":
         items(int(sys.argv[2]), out)
+    elif sys.argv[1] == "mixed":
+        half = int(sys.argv[2]) // 2
+        plain("list", half, out)
+        table(20, out)
+        out.append(r"\pard\par" + "\n")
+        items(20, out)
+        plain("list", half, out)
     else:
         plain(sys.argv[2], int(sys.argv[3]), out)
     out.append("}\n")

@@ -9,6 +9,7 @@
 #include "PasteFilter.h"
 #include "PictureFormat.h"
 #include "PlainText.h"
+#include "TextDirection.h"
 #include "Units.h"
 #include "rtf/Rtf.h"
 #include "rtf/RtfPicture.h"
@@ -485,6 +486,12 @@ void RichTextBox::keyPressEvent(QKeyEvent *event)
 {
     emit KeyDown();
     QTextEdit::keyPressEvent(event);
+    if (!isReadOnly()) {
+        // A paragraph split off by Enter, or typed into, runs in its text's direction.
+        const QTextBlock block = textCursor().block();
+        textdirection::follow(block.previous());
+        textdirection::follow(block);
+    }
 }
 
 void RichTextBox::mousePressEvent(QMouseEvent *event)

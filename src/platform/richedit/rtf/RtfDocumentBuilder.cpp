@@ -3,6 +3,7 @@
 #include "FontFormat.h"
 #include "PictureFormat.h"
 #include "Rtf.h"
+#include "TextDirection.h"
 #include "Units.h"
 
 #include <QTextDocument>
@@ -330,6 +331,7 @@ void DocumentBuilder::endParagraph(const ParaProps &para, bool pageBreak)
             std::max(0.0, format.leftMargin() - (para.listLevel + 1) * m_document.indentWidth()));
         format.setTextIndent(0);
     }
+    textdirection::settle(format, m_cursor.block());
     m_cursor.setBlockFormat(format);
     if (list)
         addToList(para, *list);
@@ -358,8 +360,11 @@ void DocumentBuilder::breakParagraph(const ParaProps &para, bool pageBreak)
 void DocumentBuilder::finish(const ParaProps &para)
 {
     flushRun();
-    if (!m_needBlock)
-        m_cursor.setBlockFormat(blockFormat(para, false));
+    if (!m_needBlock) {
+        QTextBlockFormat format = blockFormat(para, false);
+        textdirection::settle(format, m_cursor.block());
+        m_cursor.setBlockFormat(format);
+    }
     while (!m_openTables.empty())
         closeTable();
 }
