@@ -115,6 +115,12 @@ int codepageForCharset(int charset, int documentCodepage)
     return found != charsetCodepages.end() ? found->second : documentCodepage;
 }
 
+bool isSymbolFontName(const QString &fontName)
+{
+    return fontName.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0 ||
+           fontName.startsWith(QLatin1String("Wingdings"), Qt::CaseInsensitive);
+}
+
 int symbolFontCodepage(const QString &fontName)
 {
     return fontName.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0 ? symbolCodepage

@@ -16,6 +16,8 @@ constexpr int defaultCodepage = 1252;
 constexpr int symbolCodepage = 42;
 constexpr int pictographCodepage = 43;
 
+// True for the names of fonts known to have a picture character set (Symbol, Wingdings...).
+bool isSymbolFontName(const QString &fontName);
 // The code page of a font with a picture character set, from its name.
 int symbolFontCodepage(const QString &fontName);
 // What a symbol-font character (a byte, or U+F0xx as writers give it) stands for.

@@ -123,6 +123,7 @@ void DocumentBuilder::appendFootnote(const QByteArray &note, const CharProps &ch
 {
     if (chars.hidden)
         return;
+    ++m_shownCount;
     startParagraph(para);
     flushRun();
     startBlockIfNeeded();
@@ -257,6 +258,7 @@ void DocumentBuilder::appendBytes(std::string_view bytes, const CharProps &chars
 {
     if (chars.hidden)
         return;
+    m_shownCount += qint64(bytes.size());
     startParagraph(para);
     switchRun(chars);
     const int codepage = m_tables.codepageOf(chars.font);
@@ -274,6 +276,7 @@ void DocumentBuilder::appendChar(char32_t c, const CharProps &chars, const ParaP
 {
     if (chars.hidden)
         return;
+    ++m_shownCount;
     startParagraph(para);
     switchRun(chars);
     decodeBytes();
@@ -372,6 +375,7 @@ QString DocumentBuilder::newPictureName()
 
 void DocumentBuilder::insertPicture(const Picture &picture, const ParaProps &para)
 {
+    ++m_shownCount;
     startParagraph(para);
     flushRun();
     startBlockIfNeeded();

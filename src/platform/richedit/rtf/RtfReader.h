@@ -4,6 +4,7 @@
 #include "RtfDocumentBuilder.h"
 #include "RtfPicture.h"
 #include "RtfState.h"
+#include "RtfSymbolField.h"
 #include "RtfTokenizer.h"
 
 #include <QByteArrayList>
@@ -70,6 +71,8 @@ private:
     void finishLevelText(const LevelTextEntry &entry);
     void finishList(const ListEntry &entry);
     void finishNumbering(const NumberingEntry &entry);
+    void finishField(const FieldEntry &field, const GroupState &group);
+    QString symbolText(const SymbolField &symbol, CharProps &chars);
     bool rowWord(Word word, int value);
     RowDefinition &mutableRow();
     void applyStyle(const QHash<int, Style> &styles, int number, bool paragraph);

@@ -121,6 +121,7 @@ enum class Destination {
     ShapeInstructions, // a shape's properties: only its picture and its text are read
     ShapePropertyName,
     ShapePictureValue, // the value of a shape's "pib" property: a picture
+    FieldInstruction,  // a field's instruction, read for the fields shown without a result
 };
 
 // What a destination collects while its group is open. It lives on the group that
@@ -176,8 +177,16 @@ struct NumberingEntry {
     int outline = 0;        // \pnlvlN
     bool textAfter = false; // in \pntxta rather than \pntxtb
 };
-using DestinationData = std::variant<FontEntry, ColorEntry, StyleEntry, PictureEntry, ListTextEntry,
-                                     ShapeEntry, ListEntry, LevelTextEntry, NumberingEntry>;
+// A field in the body. Its result is shown as the file gives it; a SYMBOL field whose
+// result shows nothing shows the character its instruction names.
+struct FieldEntry {
+    static constexpr qsizetype maxInstruction = 256; // longer ones are no SYMBOL field
+    qint64 shownBefore = 0; // what the body had shown when the field started
+    QString instruction;
+};
+using DestinationData =
+    std::variant<FontEntry, ColorEntry, StyleEntry, PictureEntry, ListTextEntry, ShapeEntry,
+                 ListEntry, LevelTextEntry, NumberingEntry, FieldEntry>;
 
 struct GroupState {
     Destination destination = Destination::Body;
