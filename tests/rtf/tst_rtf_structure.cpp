@@ -5,7 +5,9 @@
 #include "RtfTestSupport.h"
 #include "Units.h"
 #include "rtf/Rtf.h"
+#include "rtf/RtfKeptGroups.h"
 
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextTable>
@@ -18,6 +20,34 @@ QTextTable *firstTable(const QTextDocument &document)
             return table;
     }
     return nullptr;
+}
+
+// What the font and colour words of a group kept as it was read name in the tables of the
+// file it was read from: "f=Name/charset", "cf=#rrggbb"...
+QStringList named(const QByteArray &group, const QTextDocument &document)
+{
+    const auto tables = document.property(rtf::keptTablesProperty).value<rtf::KeptTables>();
+    static const QRegularExpression words(R"(\\(f|cf|cb|highlight)(\d+))");
+    QStringList names;
+    for (const auto &match : words.globalMatch(QString::fromLatin1(group))) {
+        const int number = match.captured(2).toInt();
+        if (match.captured(1) == QLatin1String("f")) {
+            const rtf::KeptTables::Font font = tables.fonts.value(number);
+            names.append(QStringLiteral("f=%1/%2").arg(font.name).arg(font.charset));
+        } else {
+            const QColor color = tables.colors.value(number);
+            names.append(match.captured(1) + QLatin1Char('=') +
+                         (color.isValid() ? color.name() : QStringLiteral("auto")));
+        }
+    }
+    return names;
+}
+
+QByteArray footnoteOf(const QTextDocument &document, int position)
+{
+    QTextCursor cursor(const_cast<QTextDocument *>(&document));
+    cursor.setPosition(position);
+    return cursor.charFormat().property(rtf::footnoteProperty).toByteArray();
 }
 
 double pixels(int twips)
@@ -36,6 +66,7 @@ private slots:
     void tableTextCountsEachCellEndOnce();
     void headersFootersAndInformationAreKept();
     void footnotesShowTheirNumberAndAreKept();
+    void keptGroupsKeepTheirFontsAndColours();
 
 private:
     void readInto(const QByteArray &rtf, QTextDocument &document);
@@ -247,6 +278,35 @@ void TestRtfStructure::footnotesShowTheirNumberAndAreKept()
     readInto(written, again);
     QCOMPARE(again.toPlainText(), QString("Body1 more2"));
     QCOMPARE(rtf::write(again), written);
+}
+
+// Our writer numbers fonts and colours its own way: a header's and a footnote's own
+// fonts (with their character sets) and colours come back the same after a round trip.
+void TestRtfStructure::keptGroupsKeepTheirFontsAndColours()
+{
+    QTextDocument document;
+    readInto(R"({\rtf1\ansi\deff0{\fonttbl{\f0 Times New Roman;}{\f1 Arial;})"
+             R"({\f5\fcharset204 Courier Cyr;}{\f7\fcharset2 Symbol;}})"
+             R"({\colortbl;\red255\green0\blue0;\red0\green128\blue0;\red0\green0\blue255;})"
+             R"({\header\pard\plain\f5\cf3\highlight2 \'c0\'c1 {\f7 a}\par})"
+             R"(\pard\f1\cf1 Body{\super\chftn}{\footnote\pard\plain\f5\cb2\cf0 Note.}\par})",
+             document);
+    const QStringList header = {"f=Courier Cyr/204", "cf=#0000ff", "highlight=#008000",
+                                "f=Symbol/2"};
+    const QStringList note = {"f=Courier Cyr/204", "cb=#008000", "cf=auto"};
+    const auto keptHeader = [](const QTextDocument &read) {
+        return read.property(rtf::keptGroupsProperty).value<QByteArrayList>().value(0);
+    };
+    QCOMPARE(named(keptHeader(document), document), header);
+    QCOMPARE(named(footnoteOf(document, 5), document), note);
+
+    QTextDocument again;
+    readInto(rtf::write(document), again);
+    QCOMPARE(again.toPlainText(), QString("Body1"));
+    QCOMPARE(named(keptHeader(again), again), header);
+    QCOMPARE(named(footnoteOf(again, 5), again), note);
+    // The header's text reads the same through the renumbered font's character set.
+    QVERIFY(keptHeader(again).contains(R"(\'c0\'c1)"));
 }
 
 QTEST_MAIN(TestRtfStructure)

@@ -72,6 +72,15 @@ void Reader::read(std::string_view data)
     }
 }
 
+KeptTables Reader::keptTables() const
+{
+    KeptTables kept;
+    for (auto it = m_tables.fonts.constBegin(); it != m_tables.fonts.constEnd(); ++it)
+        kept.fonts.insert(it.key(), KeptTables::Font{it->name, it->charset});
+    kept.colors = m_tables.colors;
+    return kept;
+}
+
 QStringList Reader::warnings() const
 {
     return m_warnings;
@@ -680,6 +689,7 @@ bool Reader::fontTableValue(Word word, int value)
         font->number = value;
         return true;
     case Word::Charset:
+        font->charset = value;
         font->codepage = codepageForCharset(value, m_tables.codepage);
         return true;
     case Word::Codepage:
@@ -703,7 +713,7 @@ void Reader::commitFont(FontEntry &font)
         int fontCodepage = font.codepage;
         if (fontCodepage == symbolCodepage || isSymbolFontName(name))
             fontCodepage = symbolFontCodepage(name);
-        m_tables.fonts.insert(font.number, Font{name, fontCodepage});
+        m_tables.fonts.insert(font.number, Font{name, fontCodepage, font.charset});
         m_builder.tablesChanged();
     }
     font = FontEntry{};

@@ -2,6 +2,7 @@
 
 #include "RtfControlWords.h"
 #include "RtfDocumentBuilder.h"
+#include "RtfKeptGroups.h"
 #include "RtfPicture.h"
 #include "RtfState.h"
 #include "RtfSymbolField.h"
@@ -37,6 +38,8 @@ public:
     QStringList warnings() const;
     // The groups kept as they were, to be written back: headers, footers, information.
     QByteArrayList keptGroups() const { return m_keptGroups; }
+    // The file's font and colour tables, which those groups and the footnotes refer to.
+    KeptTables keptTables() const;
 
 private:
     GroupState &state() { return m_stack.back(); }

@@ -100,12 +100,35 @@ QByteArray Writer::write()
 
 int Writer::fontIndex(const QTextCharFormat &format)
 {
-    const QString family = familyOf(format, m_defaultFont);
-    const qsizetype index = m_fonts.indexOf(family);
-    if (index >= 0)
-        return int(index);
+    return fontIndex(familyOf(format, m_defaultFont), 0);
+}
+
+int Writer::fontIndex(const QString &family, int charset)
+{
+    for (qsizetype index = m_fonts.indexOf(family); index >= 0;
+         index = m_fonts.indexOf(family, index + 1)) {
+        if (m_fontCharsets.at(index) == charset)
+            return int(index);
+    }
     m_fonts.append(family);
+    m_fontCharsets.append(charset);
     return int(m_fonts.size() - 1);
+}
+
+// A group kept as it was read, with the numbers of this writer's font and colour tables
+// in place of the file's; fonts and colours the tables lack are added to them.
+QByteArray Writer::withOwnNumbers(const QByteArray &group)
+{
+    if (!m_keptTables)
+        return group;
+    return renumberGroup(
+        group, *m_keptTables,
+        [this](const KeptTables::Font *font) {
+            // A font name ends at ';' in the font table.
+            return font ? fontIndex(QString(font->name).remove(QLatin1Char(';')), font->charset)
+                        : 0;
+        },
+        [this](const QColor &color) { return color.isValid() ? colorIndex(color) : 0; });
 }
 
 int Writer::colorIndex(const QColor &color)
@@ -121,6 +144,9 @@ int Writer::colorIndex(const QColor &color)
 // Fonts and colours in order of first use; font 0 is the document's default font.
 void Writer::collectTables()
 {
+    if (const QVariant kept = m_document.property(keptTablesProperty);
+        kept.canConvert<KeptTables>())
+        m_keptTables = kept.value<KeptTables>();
     fontIndex(QTextCharFormat());
     for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it)
@@ -128,6 +154,8 @@ void Writer::collectTables()
     }
     collectCellColors(m_document.rootFrame());
     collectLists();
+    for (const QByteArray &group : m_document.property(keptGroupsProperty).value<QByteArrayList>())
+        withOwnNumbers(group);
 }
 
 namespace {
@@ -343,6 +371,8 @@ const Writer::RunProperties &Writer::runProperties(const QTextFragment &fragment
         made.foreground = colorIndex(color);
     if (const QColor color = backgroundOf(format); color.isValid())
         made.background = colorIndex(color);
+    if (format.hasProperty(footnoteProperty)) // its note's fonts and colours
+        withOwnNumbers(format.property(footnoteProperty).toByteArray());
     return properties.emplace(made);
 }
 
@@ -361,7 +391,7 @@ void Writer::header()
         m_out.openGroup();
         m_out.word("f", int(i));
         m_out.word("fnil");
-        m_out.word("fcharset", 0);
+        m_out.word("fcharset", m_fontCharsets.at(i));
         m_out.text(m_fonts.at(i) + QLatin1Char(';'));
         m_out.closeGroup();
     }
@@ -387,7 +417,7 @@ void Writer::keptGroups()
 {
     const QByteArrayList groups = m_document.property(keptGroupsProperty).value<QByteArrayList>();
     for (const QByteArray &group : groups) {
-        m_out.raw(group);
+        m_out.raw(withOwnNumbers(group));
         m_out.newLine();
     }
 }
@@ -568,7 +598,7 @@ void Writer::paragraph(const QTextBlock &block, int level, std::string_view end)
             m_out.word("super");
             m_out.word("chftn");
             m_out.closeGroup();
-            m_out.raw(format.property(footnoteProperty).toByteArray());
+            m_out.raw(withOwnNumbers(format.property(footnoteProperty).toByteArray()));
             continue;
         }
         if (!format.isImageFormat()) {

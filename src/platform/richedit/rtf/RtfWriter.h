@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RtfKeptGroups.h"
 #include "RtfOutput.h"
 
 #include <QColor>
@@ -57,6 +58,8 @@ private:
     void listProperties(const QTextBlock &block);
     const RunProperties &runProperties(const QTextFragment &fragment);
     int fontIndex(const QTextCharFormat &format);
+    int fontIndex(const QString &family, int charset);
+    QByteArray withOwnNumbers(const QByteArray &group);
     int colorIndex(const QColor &color);
     void header();
     void content(QTextFrame::iterator it, int level, bool inCell);
@@ -73,6 +76,9 @@ private:
     const QTextDocument &m_document;
     QFont m_defaultFont;
     QStringList m_fonts;
+    QList<int> m_fontCharsets; // \fcharsetN of each font: 0 but for the kept groups' fonts
+    // The tables the kept groups' and footnotes' numbers refer to, when the document has them.
+    std::optional<KeptTables> m_keptTables;
     QList<QColor> m_colors; // entry 0, the automatic colour, is not in the list
     // By the document's character format index; made once per format, in order of use.
     std::vector<std::optional<RunProperties>> m_runProperties;
