@@ -63,6 +63,8 @@ private slots:
     void reads_data();
     void reads();
     void tableProperties();
+    void sharedCellBorders_data();
+    void sharedCellBorders();
     void tableTextCountsEachCellEndOnce();
     void headersFootersAndInformationAreKept();
     void footnotesShowTheirNumberAndAreKept();
@@ -225,6 +227,92 @@ void TestRtfStructure::tableProperties()
 
 // Plain text separates cells by a tab and rows by a line end; each cell's end is one
 // character, so positions found in the text are the editor's positions.
+namespace {
+// Each row's cell borders as RTF gives them: "t15/1 b15/1 | t15/1 ..." (side, width, colour).
+QStringList rowBorders(const QByteArray &rtf)
+{
+    static const QRegularExpression rowWords(R"(\\trowd.*?\\row)",
+                                             QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression borderWords(
+        R"(\\clbrdr([tlbr])\\brdrs\\brdrw(\d+)(?:\\brdrcf(\d+))?|\\cellx)");
+    QStringList rows;
+    // Line ends may fall between any two words.
+    const QString text = QString::fromLatin1(rtf).remove(QLatin1Char('\n'));
+    for (const auto &row : rowWords.globalMatch(text)) {
+        QStringList cells{QString()};
+        for (const auto &word : borderWords.globalMatch(row.captured())) {
+            if (word.captured() == QLatin1String("\\cellx"))
+                cells.append(QString());
+            else
+                cells.last() += QStringLiteral("%1%2/%3 ")
+                                    .arg(word.captured(1), word.captured(2), word.captured(3));
+        }
+        cells.removeLast();
+        rows.append(cells.join(QLatin1String("| ")).trimmed());
+    }
+    return rows;
+}
+} // namespace
+
+// Borders two cells share are drawn once. Where that needs no collapsing of the table's
+// borders (much faster to lay out), the later cell's copy is hidden; either way every
+// cell's borders are written back as the file gave them.
+void TestRtfStructure::sharedCellBorders_data()
+{
+    QTest::addColumn<QByteArray>("rows");
+    QTest::addColumn<bool>("collapsed");
+    // Per grid column of the last row: whether its cell shows its top border.
+    QTest::addColumn<QStringList>("shownTopOfLastRow");
+
+    const QByteArray all = R"(\clbrdrt\brdrs\brdrw15\brdrcf1\clbrdrl\brdrs\brdrw15\brdrcf1)"
+                           R"(\clbrdrb\brdrs\brdrw15\brdrcf1\clbrdrr\brdrs\brdrw15\brdrcf1)";
+    const auto row = [](const QByteArray &first, const QByteArray &second, int split = 2000) {
+        return "\\trowd" + first + "\\cellx" + QByteArray::number(split) + second +
+               R"(\cellx4000\pard\intbl a\cell b\cell\row)";
+    };
+    QTest::newRow("a grid of equal borders: drawn once, not collapsed")
+        << row(all, all) + row(all, all) << false << QStringList{"no", "no"};
+    QTest::newRow("only the upper cells give the edge a border")
+        << row(R"(\clbrdrb\brdrs\brdrw15\brdrcf1)", "") + row("", "") << false
+        << QStringList{"no", "no"};
+    QTest::newRow("different borders on one edge: collapsed as before")
+        << row(all, all) + row(R"(\clbrdrt\brdrs\brdrw45\brdrcf1)", all) << true
+        << QStringList{"yes", "yes"};
+    QTest::newRow("rows whose cells do not line up: collapsed as before")
+        << row(all, all) + row(all, all, 3000) << true << QStringList{"yes", "yes", "yes"};
+    QTest::newRow("a cell merged down keeps its borders")
+        << row(R"(\clvmgf)" + all, all) + row(R"(\clvmrg)" + all, all) + row(all, all) << false
+        << QStringList{"no", "no"};
+}
+
+void TestRtfStructure::sharedCellBorders()
+{
+    QFETCH(QByteArray, rows);
+    QFETCH(bool, collapsed);
+    QFETCH(QStringList, shownTopOfLastRow);
+    const bool sameGrid = shownTopOfLastRow.size() == 2;
+
+    const QByteArray rtf = R"({\rtf1{\colortbl;\red255\green0\blue0;})" + rows + "}";
+    QTextDocument document;
+    readInto(rtf, document);
+    const QTextTable *table = firstTable(document);
+    QVERIFY(table);
+    QCOMPARE(table->format().borderCollapse(), collapsed);
+    QStringList shown;
+    for (int column = 0; column < table->columns(); ++column) {
+        const QTextTableCell cell = table->cellAt(table->rows() - 1, column);
+        const auto format = cell.format().toTableCellFormat();
+        shown.append(format.hasProperty(QTextFormat::TableCellTopBorder) ? "yes" : "no");
+    }
+    QCOMPARE(shown, shownTopOfLastRow);
+    const QByteArray written = rtf::write(document);
+    if (sameGrid) // rows on a grid of other rows' edges are written on it, cells merged
+        QCOMPARE(rowBorders(written), rowBorders(rtf));
+    QTextDocument again;
+    readInto(written, again);
+    QCOMPARE(rtf::write(again), written);
+}
+
 void TestRtfStructure::tableTextCountsEachCellEndOnce()
 {
     RichTextBox editor;

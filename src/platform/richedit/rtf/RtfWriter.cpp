@@ -2,6 +2,7 @@
 
 #include "PictureFormat.h"
 #include "Rtf.h"
+#include "RtfTableBorders.h"
 #include "Units.h"
 
 #include <QBuffer>
@@ -339,12 +340,19 @@ void Writer::collectCellColors(const QTextFrame *frame)
                         continue;
                     seen.insert(cell.tableCellFormatIndex());
                     const QTextTableCellFormat format = cell.format().toTableCellFormat();
+                    int side = 0;
                     for (const auto property : {QTextFormat::TableCellTopBorderBrush,
                                                 QTextFormat::TableCellLeftBorderBrush,
                                                 QTextFormat::TableCellBottomBorderBrush,
                                                 QTextFormat::TableCellRightBorderBrush}) {
-                        if (format.hasProperty(property))
-                            colorIndex(format.brushProperty(property).color());
+                        const int hidden = hiddenBorderProperty + side++;
+                        const QColor color =
+                            format.hasProperty(hidden)
+                                ? format.property(hidden).toList().value(1).value<QColor>()
+                            : format.hasProperty(property) ? format.brushProperty(property).color()
+                                                           : QColor();
+                        if (color.isValid())
+                            colorIndex(color);
                     }
                     if (const QColor color = cellShading(format); color.isValid())
                         colorIndex(color);
@@ -543,6 +551,16 @@ Writer::CellLook Writer::cellLook(const QTextTableCellFormat &format, double tab
     look.verticalAlignment = int(format.verticalAlignment());
     const auto side = [&](CellLook::Border &border, QTextFormat::Property width,
                           QTextFormat::Property brush, QTextFormat::Property style) {
+        const int hidden = hiddenBorderProperty + int(&border - look.borders.data());
+        if (format.hasProperty(hidden)) { // shown by the neighbouring cell
+            const QVariantList given = format.property(hidden).toList();
+            if (given.size() == 3) {
+                border.twips = std::clamp(twips(given.at(0).toDouble()), 1, 255);
+                if (const QColor color = given.at(1).value<QColor>(); color.isValid())
+                    border.color = colorIndex(color);
+            }
+            return;
+        }
         double pixels = format.hasProperty(width) ? format.doubleProperty(width) : tableBorder;
         if (format.hasProperty(style) &&
             format.intProperty(style) == QTextFrameFormat::BorderStyle_None)
