@@ -7,6 +7,8 @@
 #include "rtf/Rtf.h"
 
 #include <QBuffer>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -36,6 +38,7 @@ class TestRtf : public QObject {
 private slots:
     void reads_data();
     void reads();
+    void symbolCharactersAreDrawn();
     void pictures_data();
     void pictures();
     void loadsByContentNotExtension();
@@ -252,6 +255,29 @@ void TestRtf::reads()
     const QString failure = rtftest::verify(editor, checks);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QVERIFY(!editor.document()->isUndoAvailable());
+}
+
+// The characters a symbol font stands for are drawn, even where the font installed under
+// that name lacks them.
+void TestRtf::symbolCharactersAreDrawn()
+{
+    QTextDocument document;
+    QVERIFY(rtf::read(R"({\rtf1{\fonttbl{\f0 Times;}{\f1\fcharset2 Symbol;}}\fs40{\f1 abg})"
+                      R"({\field{\*\fldinst SYMBOL 165 \\f "Symbol"}}})",
+                      document)
+                .ok);
+    QCOMPARE(document.toPlainText(), QString::fromUtf8("αβγ∞"));
+    QImage image(300, 80, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    document.drawContents(&painter);
+    painter.end();
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            ink += qGray(image.pixel(x, y)) < 128;
+    }
+    QVERIFY2(ink > 100, qPrintable(QString::number(ink)));
 }
 
 void TestRtf::pictures_data()

@@ -5,6 +5,7 @@
 #include "Rtf.h"
 #include "Units.h"
 
+#include <QFontInfo>
 #include <QTextDocument>
 #include <QUrl>
 #include <algorithm>
@@ -418,8 +419,15 @@ QTextBlockFormat DocumentBuilder::blockFormat(const ParaProps &para, bool pageBr
 QTextCharFormat DocumentBuilder::makeCharFormat(const CharProps &chars) const
 {
     QTextCharFormat format;
-    if (const Font *font = m_tables.font(chars.font); font && !font->name.isEmpty())
+    if (const Font *font = m_tables.font(chars.font); font && !font->name.isEmpty()) {
         fontformat::setFamily(format, font->name);
+        // A symbol font's characters are read as the Unicode characters they draw, which
+        // the font installed under its name may not have: the document's font stands in,
+        // by the name of the font that shows it (the toolkit passes over other names there).
+        if (font->codepage == symbolCodepage || font->codepage == pictographCodepage)
+            format.setFontFamilies(
+                QStringList{font->name, QFontInfo(m_document.defaultFont()).family()});
+    }
     format.setFontPointSize(chars.halfPoints / 2.0);
     if (chars.bold)
         format.setFontWeight(QFont::Bold);
