@@ -109,10 +109,13 @@ bool settled(const QTextTable &table, std::vector<Cell> &cells,
     const int rows = table.rows();
     const int columns = table.columns();
     std::vector<std::size_t> at(std::size_t(rows) * std::size_t(columns), SIZE_MAX);
+    const auto place = [columns](int row, int column) {
+        return std::size_t(row) * std::size_t(columns) + std::size_t(column);
+    };
     // Places row by row: the first place of a cell met is where it starts.
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
-            if (at[std::size_t(row * columns + column)] != SIZE_MAX)
+            if (at[place(row, column)] != SIZE_MAX)
                 continue;
             const QTextTableCell cell = table.cellAt(row, column);
             auto found = looks.find(cell.tableCellFormatIndex());
@@ -126,8 +129,8 @@ bool settled(const QTextTable &table, std::vector<Cell> &cells,
             const int lastColumn = std::min(columns, column + std::max(1, look.columnSpan));
             for (int r = row; r < lastRow; ++r) {
                 for (int c = column; c < lastColumn; ++c) {
-                    if (at[std::size_t(r * columns + c)] == SIZE_MAX)
-                        at[std::size_t(r * columns + c)] = cells.size();
+                    if (at[place(r, c)] == SIZE_MAX)
+                        at[place(r, c)] = cells.size();
                 }
             }
             cells.push_back({row, column, &look});
@@ -147,7 +150,7 @@ bool settled(const QTextTable &table, std::vector<Cell> &cells,
         const int below = cell.row + rowSpan;
         for (int column = cell.column; ok && below < rows && column < cell.column + columnSpan;
              ++column) {
-            const Cell &next = cells[at[std::size_t(below * columns + column)]];
+            const Cell &next = cells[at[place(below, column)]];
             if (column != std::max(cell.column, next.column))
                 continue; // this pair was met already
             const int nextSpan = std::clamp(next.look->columnSpan, 1, columns - next.column);
@@ -157,7 +160,7 @@ bool settled(const QTextTable &table, std::vector<Cell> &cells,
         }
         const int after = cell.column + columnSpan;
         for (int row = cell.row; ok && after < columns && row < cell.row + rowSpan; ++row) {
-            const Cell &next = cells[at[std::size_t(row * columns + after)]];
+            const Cell &next = cells[at[place(row, after)]];
             if (row != std::max(cell.row, next.row))
                 continue;
             const int nextSpan = std::clamp(next.look->rowSpan, 1, rows - next.row);
