@@ -4,6 +4,7 @@
 #include "RichTextBox.h"
 #include "RtfTestSupport.h"
 #include "Units.h"
+#include "rtf/Codepages.h"
 #include "rtf/Rtf.h"
 #include "rtf/RtfKeptGroups.h"
 
@@ -32,8 +33,12 @@ QStringList named(const QByteArray &group, const QTextDocument &document)
     for (const auto &match : words.globalMatch(QString::fromLatin1(group))) {
         const int number = match.captured(2).toInt();
         if (match.captured(1) == QLatin1String("f")) {
+            // The font's name and the code page its text is read in.
             const rtf::KeptTables::Font font = tables.fonts.value(number);
-            names.append(QStringLiteral("f=%1/%2").arg(font.name).arg(font.charset));
+            const int codepage = font.charset < 0
+                                     ? tables.codepage
+                                     : rtf::codepageForCharset(font.charset, tables.codepage);
+            names.append(QStringLiteral("f=%1/%2").arg(font.name).arg(codepage));
         } else {
             const QColor color = tables.colors.value(number);
             names.append(match.captured(1) + QLatin1Char('=') +
@@ -373,15 +378,16 @@ void TestRtfStructure::footnotesShowTheirNumberAndAreKept()
 void TestRtfStructure::keptGroupsKeepTheirFontsAndColours()
 {
     QTextDocument document;
-    readInto(R"({\rtf1\ansi\deff0{\fonttbl{\f0 Times New Roman;}{\f1 Arial;})"
-             R"({\f5\fcharset204 Courier Cyr;}{\f7\fcharset2 Symbol;}})"
+    readInto(R"({\rtf1\ansi\ansicpg1251\deff0{\fonttbl{\f0 Times New Roman;}{\f1 Arial;})"
+             R"({\f5\fcharset204 Courier Cyr;}{\f6 Plain;}{\f7\fcharset2 Symbol;}})"
              R"({\colortbl;\red255\green0\blue0;\red0\green128\blue0;\red0\green0\blue255;})"
-             R"({\header\pard\plain\f5\cf3\highlight2 \'c0\'c1 {\f7 a}\par})"
+             R"({\header\pard\plain\f5\cf3\highlight2 \'c0\'c1 {\f7 a}{\f6 \'c2}\par})"
              R"(\pard\f1\cf1 Body{\super\chftn}{\footnote\pard\plain\f5\cb2\cf0 Note.}\par})",
              document);
-    const QStringList header = {"f=Courier Cyr/204", "cf=#0000ff", "highlight=#008000",
-                                "f=Symbol/2"};
-    const QStringList note = {"f=Courier Cyr/204", "cb=#008000", "cf=auto"};
+    // A font without a character set reads in the file's code page, which ours is not.
+    const QStringList header = {"f=Courier Cyr/1251", "cf=#0000ff", "highlight=#008000",
+                                "f=Symbol/42", "f=Plain/1251"};
+    const QStringList note = {"f=Courier Cyr/1251", "cb=#008000", "cf=auto"};
     const auto keptHeader = [](const QTextDocument &read) {
         return read.property(rtf::keptGroupsProperty).value<QByteArrayList>().value(0);
     };

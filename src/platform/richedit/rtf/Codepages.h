@@ -26,6 +26,8 @@ char16_t symbolCharacter(int codepage, unsigned char byte);
 // The Windows code page of a font character set (\fcharsetN); the document's code page
 // for the default set and for sets we do not know.
 int codepageForCharset(int charset, int documentCodepage);
+// The character set whose code page this is; 0 (the default set) for pages that have none.
+int charsetForCodepage(int codepage);
 
 // Decodes 8-bit text in Windows, DOS and Mac code pages and the symbol fonts' own. Single-byte
 // pages 1250-1258, 874, 437, 850 and others, and the East Asian double-byte pages, come from Qt's

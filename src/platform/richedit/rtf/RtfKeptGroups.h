@@ -16,10 +16,11 @@ namespace rtf {
 struct KeptTables {
     struct Font {
         QString name;
-        int charset = 0; // \fcharsetN
+        int charset = -1; // \fcharsetN; -1: none given, the text is in the file's code page
     };
     QHash<int, Font> fonts;
     QList<QColor> colors; // an invalid colour is "auto"
+    int codepage = 1252;  // the file's (\ansicpgN)
 };
 
 // Gives a kept group the numbers of another font and colour table: each font word (\f,

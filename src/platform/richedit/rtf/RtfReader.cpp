@@ -78,6 +78,7 @@ KeptTables Reader::keptTables() const
     for (auto it = m_tables.fonts.constBegin(); it != m_tables.fonts.constEnd(); ++it)
         kept.fonts.insert(it.key(), KeptTables::Font{it->name, it->charset});
     kept.colors = m_tables.colors;
+    kept.codepage = m_tables.codepage;
     return kept;
 }
 

@@ -132,7 +132,7 @@ struct FontEntry {
     bool active = false;
     int number = -1;
     int codepage = 0;
-    int charset = 0;
+    int charset = -1; // -1: none given
     QByteArray bytes;
     QString name;
 };
@@ -221,7 +221,7 @@ struct GroupState {
 struct Font {
     QString name;
     int codepage = 0; // 0: the document's code page
-    int charset = 0;  // as the file gives it, for writing back the groups kept as they were
+    int charset = -1; // as the file gives it (-1: none), for writing back the kept groups
 };
 
 struct Style {

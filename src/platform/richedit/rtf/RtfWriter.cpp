@@ -1,5 +1,6 @@
 #include "RtfWriter.h"
 
+#include "Codepages.h"
 #include "PictureFormat.h"
 #include "Rtf.h"
 #include "RtfTableBorders.h"
@@ -127,8 +128,13 @@ QByteArray Writer::withOwnNumbers(const QByteArray &group)
         group, *m_keptTables,
         [this](const KeptTables::Font *font) {
             // A font name ends at ';' in the font table.
-            return font ? fontIndex(QString(font->name).remove(QLatin1Char(';')), font->charset)
-                        : 0;
+            if (!font)
+                return 0;
+            // A font without a character set has its text in the file's code page, which
+            // need not be the one this writer declares.
+            const int charset =
+                font->charset >= 0 ? font->charset : charsetForCodepage(m_keptTables->codepage);
+            return fontIndex(QString(font->name).remove(QLatin1Char(';')), charset);
         },
         [this](const QColor &color) { return color.isValid() ? colorIndex(color) : 0; });
 }
