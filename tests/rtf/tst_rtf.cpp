@@ -7,6 +7,8 @@
 #include "rtf/Rtf.h"
 
 #include <QBuffer>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -36,6 +38,7 @@ class TestRtf : public QObject {
 private slots:
     void reads_data();
     void reads();
+    void symbolCharactersAreDrawn();
     void pictures_data();
     void pictures();
     void loadsByContentNotExtension();
@@ -146,6 +149,46 @@ void TestRtf::reads_data()
                R"({\rtf1{\fonttbl{\f0 Times;}{\f1\fcharset2 Symbol;}{\f2\fcharset2 Wingdings;})"
                R"({\f3\fnil Symbol;}}\f1 abg\'ae\'b7\f0  \f1\u61537?\f2 \'fc\'21\f3 W\f0 W})")
         << QString::fromUtf8("αβγ→• α✓\uF021ΩW") << Checks{{"αβγ", "font", "Symbol"}};
+    const QByteArray symbolFonts = R"({\fonttbl{\f0 Times;}{\f1\fcharset2 Symbol;})"
+                                   R"({\f2\fcharset2 Wingdings;}{\f3 Arial;}}\f0\fs20 )";
+    const auto symbolField = [&](const char *instruction, const char *result = nullptr,
+                                 const char *before = "") {
+        QByteArray field = "{\\field{\\*\\fldinst " + QByteArray(instruction) + "}";
+        if (result)
+            field += "{\\fldrslt " + QByteArray(result) + "}";
+        return "{\\rtf1" + symbolFonts + "a" + before + field + "}b}";
+    };
+    QTest::newRow("SYMBOL field, empty result: the character, in the font and size it names")
+        << symbolField(R"(SYMBOL 97 \\f "Symbol" \\s 12)", "") << QString::fromUtf8("aαb")
+        << Checks{{"α", "font", "Symbol"}, {"α", "size", 12.0}, {"b", "size", 10.0}};
+    QTest::newRow("SYMBOL field without a result, hexadecimal code, unquoted font")
+        << symbolField(R"(SYMBOL 0xA5 \\f Symbol)") << QString::fromUtf8("a∞b") << Checks{};
+    QTest::newRow("SYMBOL field: a Wingdings mark")
+        << symbolField(R"(SYMBOL 252 \\f "Wingdings" \\h)", "{}") << QString::fromUtf8("a✓b")
+        << Checks{};
+    QTest::newRow("SYMBOL field: \\u, a Unicode code")
+        << symbolField(R"(SYMBOL 8364 \\u)", "") << QString::fromUtf8("a€b") << Checks{};
+    QTest::newRow("SYMBOL field: \\u in a symbol font, the font's private-use code")
+        << symbolField(R"(SYMBOL 0xF061 \\f "Symbol" \\u)", "") << QString::fromUtf8("aαb")
+        << Checks{};
+    QTest::newRow("SYMBOL field: \\a, a byte of the code page, in an ordinary font")
+        << symbolField(R"(SYMBOL 128 \\a \\f "Arial")", "") << QString::fromUtf8("a€b")
+        << Checks{{"€", "font", "Arial"}, {"b", "font", "Times"}};
+    QTest::newRow("SYMBOL field: \\j, a Shift-JIS code")
+        << symbolField(R"(SYMBOL 0x82A0 \\j)", "") << QString::fromUtf8("aあb") << Checks{};
+    QTest::newRow("SYMBOL field: no font named, the text's symbol font")
+        << symbolField(R"(SYMBOL 98)", "", R"(\f1)") << QString::fromUtf8("aββ") << Checks{};
+    QTest::newRow("SYMBOL field: instruction in nested groups, \\s and \\h")
+        << symbolField(R"({\rtlch SYMBOL 183 }{\\f "Symbol" \\s 10 \\h})", "{\\f3 }")
+        << QString::fromUtf8("a•b") << Checks{{"•", "size", 10.0}};
+    QTest::newRow("SYMBOL field: a result that shows something is used as it is")
+        << symbolField(R"(SYMBOL 97 \\f "Symbol")", "{\\f3 X}") << QString::fromUtf8("aXb")
+        << Checks{{"X", "font", "Arial"}};
+    QTest::newRow("fields with empty results and no SYMBOL character show nothing")
+        << "{\\rtf1" + symbolFonts + R"(a{\field{\*\fldinst PAGE}{\fldrslt }})" +
+               R"({\field{\*\fldinst SYMBOL abc}}{\field{\*\fldinst SYMBOL 0}{\fldrslt }})" +
+               R"({\field{\*\fldinst SYMBOL}}b})"
+        << "ab" << Checks{};
     QTest::newRow("Mac code pages: \\mac, \\fcharset78, \\fcharset89")
         << QByteArray(
                R"({\rtf1\mac{\fonttbl{\f0 Geneva;}{\f1\fcharset78 Osaka;}{\f2\fcharset89 Kyiv;}})"
@@ -212,6 +255,29 @@ void TestRtf::reads()
     const QString failure = rtftest::verify(editor, checks);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QVERIFY(!editor.document()->isUndoAvailable());
+}
+
+// The characters a symbol font stands for are drawn, even where the font installed under
+// that name lacks them.
+void TestRtf::symbolCharactersAreDrawn()
+{
+    QTextDocument document;
+    QVERIFY(rtf::read(R"({\rtf1{\fonttbl{\f0 Times;}{\f1\fcharset2 Symbol;}}\fs40{\f1 abg})"
+                      R"({\field{\*\fldinst SYMBOL 165 \\f "Symbol"}}})",
+                      document)
+                .ok);
+    QCOMPARE(document.toPlainText(), QString::fromUtf8("αβγ∞"));
+    QImage image(300, 80, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    document.drawContents(&painter);
+    painter.end();
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            ink += qGray(image.pixel(x, y)) < 128;
+    }
+    QVERIFY2(ink > 100, qPrintable(QString::number(ink)));
 }
 
 void TestRtf::pictures_data()

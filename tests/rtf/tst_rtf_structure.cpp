@@ -4,8 +4,11 @@
 #include "RichTextBox.h"
 #include "RtfTestSupport.h"
 #include "Units.h"
+#include "rtf/Codepages.h"
 #include "rtf/Rtf.h"
+#include "rtf/RtfKeptGroups.h"
 
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextTable>
@@ -18,6 +21,38 @@ QTextTable *firstTable(const QTextDocument &document)
             return table;
     }
     return nullptr;
+}
+
+// What the font and colour words of a group kept as it was read name in the tables of the
+// file it was read from: "f=Name/charset", "cf=#rrggbb"...
+QStringList named(const QByteArray &group, const QTextDocument &document)
+{
+    const auto tables = document.property(rtf::keptTablesProperty).value<rtf::KeptTables>();
+    static const QRegularExpression words(R"(\\(f|cf|cb|highlight)(\d+))");
+    QStringList names;
+    for (const auto &match : words.globalMatch(QString::fromLatin1(group))) {
+        const int number = match.captured(2).toInt();
+        if (match.captured(1) == QLatin1String("f")) {
+            // The font's name and the code page its text is read in.
+            const rtf::KeptTables::Font font = tables.fonts.value(number);
+            const int codepage = font.charset < 0
+                                     ? tables.codepage
+                                     : rtf::codepageForCharset(font.charset, tables.codepage);
+            names.append(QStringLiteral("f=%1/%2").arg(font.name).arg(codepage));
+        } else {
+            const QColor color = tables.colors.value(number);
+            names.append(match.captured(1) + QLatin1Char('=') +
+                         (color.isValid() ? color.name() : QStringLiteral("auto")));
+        }
+    }
+    return names;
+}
+
+QByteArray footnoteOf(const QTextDocument &document, int position)
+{
+    QTextCursor cursor(const_cast<QTextDocument *>(&document));
+    cursor.setPosition(position);
+    return cursor.charFormat().property(rtf::footnoteProperty).toByteArray();
 }
 
 double pixels(int twips)
@@ -33,9 +68,12 @@ private slots:
     void reads_data();
     void reads();
     void tableProperties();
+    void sharedCellBorders_data();
+    void sharedCellBorders();
     void tableTextCountsEachCellEndOnce();
     void headersFootersAndInformationAreKept();
     void footnotesShowTheirNumberAndAreKept();
+    void keptGroupsKeepTheirFontsAndColours();
 
 private:
     void readInto(const QByteArray &rtf, QTextDocument &document);
@@ -194,6 +232,92 @@ void TestRtfStructure::tableProperties()
 
 // Plain text separates cells by a tab and rows by a line end; each cell's end is one
 // character, so positions found in the text are the editor's positions.
+namespace {
+// Each row's cell borders as RTF gives them: "t15/1 b15/1 | t15/1 ..." (side, width, colour).
+QStringList rowBorders(const QByteArray &rtf)
+{
+    static const QRegularExpression rowWords(R"(\\trowd.*?\\row)",
+                                             QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression borderWords(
+        R"(\\clbrdr([tlbr])\\brdrs\\brdrw(\d+)(?:\\brdrcf(\d+))?|\\cellx)");
+    QStringList rows;
+    // Line ends may fall between any two words.
+    const QString text = QString::fromLatin1(rtf).remove(QLatin1Char('\n'));
+    for (const auto &row : rowWords.globalMatch(text)) {
+        QStringList cells{QString()};
+        for (const auto &word : borderWords.globalMatch(row.captured())) {
+            if (word.captured() == QLatin1String("\\cellx"))
+                cells.append(QString());
+            else
+                cells.last() += QStringLiteral("%1%2/%3 ")
+                                    .arg(word.captured(1), word.captured(2), word.captured(3));
+        }
+        cells.removeLast();
+        rows.append(cells.join(QLatin1String("| ")).trimmed());
+    }
+    return rows;
+}
+} // namespace
+
+// Borders two cells share are drawn once. Where that needs no collapsing of the table's
+// borders (much faster to lay out), the later cell's copy is hidden; either way every
+// cell's borders are written back as the file gave them.
+void TestRtfStructure::sharedCellBorders_data()
+{
+    QTest::addColumn<QByteArray>("rows");
+    QTest::addColumn<bool>("collapsed");
+    // Per grid column of the last row: whether its cell shows its top border.
+    QTest::addColumn<QStringList>("shownTopOfLastRow");
+
+    const QByteArray all = R"(\clbrdrt\brdrs\brdrw15\brdrcf1\clbrdrl\brdrs\brdrw15\brdrcf1)"
+                           R"(\clbrdrb\brdrs\brdrw15\brdrcf1\clbrdrr\brdrs\brdrw15\brdrcf1)";
+    const auto row = [](const QByteArray &first, const QByteArray &second, int split = 2000) {
+        return "\\trowd" + first + "\\cellx" + QByteArray::number(split) + second +
+               R"(\cellx4000\pard\intbl a\cell b\cell\row)";
+    };
+    QTest::newRow("a grid of equal borders: drawn once, not collapsed")
+        << row(all, all) + row(all, all) << false << QStringList{"no", "no"};
+    QTest::newRow("only the upper cells give the edge a border")
+        << row(R"(\clbrdrb\brdrs\brdrw15\brdrcf1)", "") + row("", "") << false
+        << QStringList{"no", "no"};
+    QTest::newRow("different borders on one edge: collapsed as before")
+        << row(all, all) + row(R"(\clbrdrt\brdrs\brdrw45\brdrcf1)", all) << true
+        << QStringList{"yes", "yes"};
+    QTest::newRow("rows whose cells do not line up: collapsed as before")
+        << row(all, all) + row(all, all, 3000) << true << QStringList{"yes", "yes", "yes"};
+    QTest::newRow("a cell merged down keeps its borders")
+        << row(R"(\clvmgf)" + all, all) + row(R"(\clvmrg)" + all, all) + row(all, all) << false
+        << QStringList{"no", "no"};
+}
+
+void TestRtfStructure::sharedCellBorders()
+{
+    QFETCH(QByteArray, rows);
+    QFETCH(bool, collapsed);
+    QFETCH(QStringList, shownTopOfLastRow);
+    const bool sameGrid = shownTopOfLastRow.size() == 2;
+
+    const QByteArray rtf = R"({\rtf1{\colortbl;\red255\green0\blue0;})" + rows + "}";
+    QTextDocument document;
+    readInto(rtf, document);
+    const QTextTable *table = firstTable(document);
+    QVERIFY(table);
+    QCOMPARE(table->format().borderCollapse(), collapsed);
+    QStringList shown;
+    for (int column = 0; column < table->columns(); ++column) {
+        const QTextTableCell cell = table->cellAt(table->rows() - 1, column);
+        const auto format = cell.format().toTableCellFormat();
+        shown.append(format.hasProperty(QTextFormat::TableCellTopBorder) ? "yes" : "no");
+    }
+    QCOMPARE(shown, shownTopOfLastRow);
+    const QByteArray written = rtf::write(document);
+    if (sameGrid) // rows on a grid of other rows' edges are written on it, cells merged
+        QCOMPARE(rowBorders(written), rowBorders(rtf));
+    QTextDocument again;
+    readInto(written, again);
+    QCOMPARE(rtf::write(again), written);
+}
+
 void TestRtfStructure::tableTextCountsEachCellEndOnce()
 {
     RichTextBox editor;
@@ -247,6 +371,36 @@ void TestRtfStructure::footnotesShowTheirNumberAndAreKept()
     readInto(written, again);
     QCOMPARE(again.toPlainText(), QString("Body1 more2"));
     QCOMPARE(rtf::write(again), written);
+}
+
+// Our writer numbers fonts and colours its own way: a header's and a footnote's own
+// fonts (with their character sets) and colours come back the same after a round trip.
+void TestRtfStructure::keptGroupsKeepTheirFontsAndColours()
+{
+    QTextDocument document;
+    readInto(R"({\rtf1\ansi\ansicpg1251\deff0{\fonttbl{\f0 Times New Roman;}{\f1 Arial;})"
+             R"({\f5\fcharset204 Courier Cyr;}{\f6 Plain;}{\f7\fcharset2 Symbol;}})"
+             R"({\colortbl;\red255\green0\blue0;\red0\green128\blue0;\red0\green0\blue255;})"
+             R"({\header\pard\plain\f5\cf3\highlight2 \'c0\'c1 {\f7 a}{\f6 \'c2}\par})"
+             R"(\pard\f1\cf1 Body{\super\chftn}{\footnote\pard\plain\f5\cb2\cf0 Note.}\par})",
+             document);
+    // A font without a character set reads in the file's code page, which ours is not.
+    const QStringList header = {"f=Courier Cyr/1251", "cf=#0000ff", "highlight=#008000",
+                                "f=Symbol/42", "f=Plain/1251"};
+    const QStringList note = {"f=Courier Cyr/1251", "cb=#008000", "cf=auto"};
+    const auto keptHeader = [](const QTextDocument &read) {
+        return read.property(rtf::keptGroupsProperty).value<QByteArrayList>().value(0);
+    };
+    QCOMPARE(named(keptHeader(document), document), header);
+    QCOMPARE(named(footnoteOf(document, 5), document), note);
+
+    QTextDocument again;
+    readInto(rtf::write(document), again);
+    QCOMPARE(again.toPlainText(), QString("Body1"));
+    QCOMPARE(named(keptHeader(again), again), header);
+    QCOMPARE(named(footnoteOf(again, 5), again), note);
+    // The header's text reads the same through the renumbered font's character set.
+    QVERIFY(keptHeader(again).contains(R"(\'c0\'c1)"));
 }
 
 QTEST_MAIN(TestRtfStructure)

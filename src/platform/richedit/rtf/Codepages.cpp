@@ -115,6 +115,20 @@ int codepageForCharset(int charset, int documentCodepage)
     return found != charsetCodepages.end() ? found->second : documentCodepage;
 }
 
+int charsetForCodepage(int codepage)
+{
+    const auto *found = std::find_if(
+        charsetCodepages.begin(), charsetCodepages.end(),
+        [codepage](const std::pair<int, int> &entry) { return entry.second == codepage; });
+    return found != charsetCodepages.end() ? found->first : 0;
+}
+
+bool isSymbolFontName(const QString &fontName)
+{
+    return fontName.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0 ||
+           fontName.startsWith(QLatin1String("Wingdings"), Qt::CaseInsensitive);
+}
+
 int symbolFontCodepage(const QString &fontName)
 {
     return fontName.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0 ? symbolCodepage

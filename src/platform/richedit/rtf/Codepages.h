@@ -16,6 +16,8 @@ constexpr int defaultCodepage = 1252;
 constexpr int symbolCodepage = 42;
 constexpr int pictographCodepage = 43;
 
+// True for the names of fonts known to have a picture character set (Symbol, Wingdings...).
+bool isSymbolFontName(const QString &fontName);
 // The code page of a font with a picture character set, from its name.
 int symbolFontCodepage(const QString &fontName);
 // What a symbol-font character (a byte, or U+F0xx as writers give it) stands for.
@@ -24,6 +26,8 @@ char16_t symbolCharacter(int codepage, unsigned char byte);
 // The Windows code page of a font character set (\fcharsetN); the document's code page
 // for the default set and for sets we do not know.
 int codepageForCharset(int charset, int documentCodepage);
+// The character set whose code page this is; 0 (the default set) for pages that have none.
+int charsetForCodepage(int codepage);
 
 // Decodes 8-bit text in Windows, DOS and Mac code pages and the symbol fonts' own. Single-byte
 // pages 1250-1258, 874, 437, 850 and others, and the East Asian double-byte pages, come from Qt's

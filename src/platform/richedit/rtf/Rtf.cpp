@@ -41,6 +41,7 @@ ReadResult read(const QByteArray &data, QTextDocument &document)
     batch.endEditBlock();
     document.setUndoRedoEnabled(undo);
     document.setProperty(keptGroupsProperty, QVariant::fromValue(reader.keptGroups()));
+    document.setProperty(keptTablesProperty, QVariant::fromValue(reader.keptTables()));
     return {true, {}, reader.warnings()};
 }
 

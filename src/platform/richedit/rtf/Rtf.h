@@ -21,6 +21,9 @@ struct ReadResult {
 // The name of the document's property that holds the RTF groups kept as they were read
 // (headers, footers, document information, as a QByteArrayList); write() writes them back.
 constexpr char keptGroupsProperty[] = "rtfKeptGroups";
+// The name of the document's property that holds the file's font and colour tables
+// (rtf::KeptTables) which the kept groups' and footnotes' numbers refer to.
+constexpr char keptTablesProperty[] = "rtfKeptTables";
 // The character format property of a footnote's number in the text: the note's RTF group.
 constexpr int footnoteProperty = 0x100000 + 1; // QTextFormat::UserProperty + 1
 

@@ -6,6 +6,7 @@
 #include "TextDirection.h"
 #include "Units.h"
 
+#include <QFontInfo>
 #include <QTextDocument>
 #include <QUrl>
 #include <algorithm>
@@ -124,6 +125,7 @@ void DocumentBuilder::appendFootnote(const QByteArray &note, const CharProps &ch
 {
     if (chars.hidden)
         return;
+    ++m_shownCount;
     startParagraph(para);
     flushRun();
     startBlockIfNeeded();
@@ -258,6 +260,7 @@ void DocumentBuilder::appendBytes(std::string_view bytes, const CharProps &chars
 {
     if (chars.hidden)
         return;
+    m_shownCount += qint64(bytes.size());
     startParagraph(para);
     switchRun(chars);
     const int codepage = m_tables.codepageOf(chars.font);
@@ -275,6 +278,7 @@ void DocumentBuilder::appendChar(char32_t c, const CharProps &chars, const ParaP
 {
     if (chars.hidden)
         return;
+    ++m_shownCount;
     startParagraph(para);
     switchRun(chars);
     decodeBytes();
@@ -377,6 +381,7 @@ QString DocumentBuilder::newPictureName()
 
 void DocumentBuilder::insertPicture(const Picture &picture, const ParaProps &para)
 {
+    ++m_shownCount;
     startParagraph(para);
     flushRun();
     startBlockIfNeeded();
@@ -419,8 +424,15 @@ QTextBlockFormat DocumentBuilder::blockFormat(const ParaProps &para, bool pageBr
 QTextCharFormat DocumentBuilder::makeCharFormat(const CharProps &chars) const
 {
     QTextCharFormat format;
-    if (const Font *font = m_tables.font(chars.font); font && !font->name.isEmpty())
+    if (const Font *font = m_tables.font(chars.font); font && !font->name.isEmpty()) {
         fontformat::setFamily(format, font->name);
+        // A symbol font's characters are read as the Unicode characters they draw, which
+        // the font installed under its name may not have: the document's font stands in,
+        // by the name of the font that shows it (the toolkit passes over other names there).
+        if (font->codepage == symbolCodepage || font->codepage == pictographCodepage)
+            format.setFontFamilies(
+                QStringList{font->name, QFontInfo(m_document.defaultFont()).family()});
+    }
     format.setFontPointSize(chars.halfPoints / 2.0);
     if (chars.bold)
         format.setFontWeight(QFont::Bold);

@@ -56,6 +56,8 @@ public:
 
     bool formatRunsCut() const { return m_formatRunsCut; }
     bool cellsJoined() const { return m_cellsJoined; }
+    // Characters and pictures shown so far (bytes count one each).
+    qint64 shownCount() const { return m_shownCount; }
 
 private:
     void startParagraph(const ParaProps &para);
@@ -89,6 +91,7 @@ private:
     int m_pictureCount = 0;
     double m_paragraphPictureHeight = 0; // shown height of the current paragraph's pictures
     int m_footnoteCount = 0;
+    qint64 m_shownCount = 0;
     bool m_paragraphStarted = false; // the current paragraph's place is settled
     bool m_formatRunsCut = false;
     bool m_cellsJoined = false;

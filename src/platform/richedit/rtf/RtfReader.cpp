@@ -2,6 +2,7 @@
 
 #include "Codepages.h"
 #include "RtfLog.h"
+#include "RtfSymbolField.h"
 
 #include <QTextDocument>
 #include <algorithm>
@@ -69,6 +70,16 @@ void Reader::read(std::string_view data)
         warn(QStringLiteral("Left out, as this reader does not keep them: %1.")
                  .arg(names.join(QLatin1String(", "))));
     }
+}
+
+KeptTables Reader::keptTables() const
+{
+    KeptTables kept;
+    for (auto it = m_tables.fonts.constBegin(); it != m_tables.fonts.constEnd(); ++it)
+        kept.fonts.insert(it.key(), KeptTables::Font{it->name, it->charset});
+    kept.colors = m_tables.colors;
+    kept.codepage = m_tables.codepage;
+    return kept;
 }
 
 QStringList Reader::warnings() const
@@ -225,6 +236,8 @@ void Reader::finishGroup(GroupState &group)
                 finishList(entry);
             else if constexpr (std::is_same_v<Entry, NumberingEntry>)
                 finishNumbering(entry);
+            else if constexpr (std::is_same_v<Entry, FieldEntry>)
+                finishField(entry, group);
         },
         *group.data);
 }
@@ -237,7 +250,8 @@ void Reader::controlWord(const Token &token)
         group.ignorableNext = false;
         if (info.word == Word::Unknown) {
             group.destination = Destination::Skip;
-            if (m_skippedNames.size() < maxReportedNames && group.owner == 0)
+            if (m_skippedNames.size() < maxReportedNames &&
+                (group.owner == 0 || data<FieldEntry>()))
                 m_skippedNames.insert(
                     QByteArray(token.chars.data(), qsizetype(token.chars.size())));
             return;
@@ -280,7 +294,6 @@ void Reader::destinationWord(const WordInfo &info, std::string_view name)
                           std::end(droppedContent))
             m_skippedNames.insert(QByteArray(name.data(), qsizetype(name.size())));
         [[fallthrough]];
-    case Word::FieldInstruction:
     case Word::NonShapePicture:
         group.destination = Destination::Skip;
         return;
@@ -319,6 +332,17 @@ void Reader::destinationWord(const WordInfo &info, std::string_view name)
             group.destination = Destination::Body;
         return;
     case Word::Field:
+        if (inBody)
+            startData<FieldEntry>(group, FieldEntry{m_builder.shownCount(), {}});
+        return;
+    case Word::FieldInstruction:
+        // Read only for a field of the body, and only its first instruction.
+        if (FieldEntry *field = inBody ? data<FieldEntry>() : nullptr;
+            field && field->instruction.isEmpty())
+            group.destination = Destination::FieldInstruction;
+        else
+            group.destination = Destination::Skip;
+        return;
     case Word::ShapePicture:
     case Word::NestTableProps: // row properties and \nestrow, read as in the body
         return;
@@ -666,6 +690,7 @@ bool Reader::fontTableValue(Word word, int value)
         font->number = value;
         return true;
     case Word::Charset:
+        font->charset = value;
         font->codepage = codepageForCharset(value, m_tables.codepage);
         return true;
     case Word::Codepage:
@@ -687,11 +712,9 @@ void Reader::commitFont(FontEntry &font)
             font.codepage && font.codepage != symbolCodepage ? font.codepage : m_tables.codepage;
         const QString name = (font.name + decoder.decode(codepage, font.bytes)).trimmed();
         int fontCodepage = font.codepage;
-        if (fontCodepage == symbolCodepage ||
-            name.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0 ||
-            name.startsWith(QLatin1String("Wingdings"), Qt::CaseInsensitive))
+        if (fontCodepage == symbolCodepage || isSymbolFontName(name))
             fontCodepage = symbolFontCodepage(name);
-        m_tables.fonts.insert(font.number, Font{name, fontCodepage});
+        m_tables.fonts.insert(font.number, Font{name, fontCodepage, font.charset});
         m_builder.tablesChanged();
     }
     font = FontEntry{};
@@ -1189,6 +1212,11 @@ void Reader::unicode(char32_t c)
         if (LevelTextEntry *level = data<LevelTextEntry>(); level && c <= 0xFFFF)
             level->text += QChar(char16_t(c));
         return;
+    case Destination::FieldInstruction:
+        if (FieldEntry *field = data<FieldEntry>();
+            field && field->instruction.size() < FieldEntry::maxInstruction && c <= 0xFFFF)
+            field->instruction += QChar(char16_t(c));
+        return;
     case Destination::FontTable:
         if (FontEntry *font = data<FontEntry>()) {
             TextDecoder decoder;
@@ -1201,6 +1229,54 @@ void Reader::unicode(char32_t c)
     default:
         return;
     }
+}
+
+// A field whose result showed nothing: a SYMBOL field shows its character, in the field's
+// format with the font and size it names.
+void Reader::finishField(const FieldEntry &field, const GroupState &group)
+{
+    if (m_builder.shownCount() != field.shownBefore)
+        return;
+    const std::optional<SymbolField> symbol = parseSymbolField(field.instruction);
+    if (!symbol)
+        return;
+    CharProps chars = group.chars;
+    if (symbol->points > 0)
+        chars.halfPoints = std::clamp(symbol->points * 2, 1, maxHalfPoints);
+    const QList<uint> characters = symbolText(*symbol, chars).toUcs4();
+    for (const uint c : characters)
+        m_builder.appendChar(c, chars, group.para);
+}
+
+// The text a SYMBOL field shows. A font it names that the font table has becomes the
+// text's font; in a symbol font, the code is the font's character.
+QString Reader::symbolText(const SymbolField &symbol, CharProps &chars)
+{
+    int codepage = m_tables.codepageOf(chars.font);
+    if (!symbol.font.isEmpty()) {
+        codepage =
+            isSymbolFontName(symbol.font) ? symbolFontCodepage(symbol.font) : m_tables.codepage;
+        for (auto it = m_tables.fonts.constBegin(); it != m_tables.fonts.constEnd(); ++it) {
+            if (it->name.compare(symbol.font, Qt::CaseInsensitive) == 0) {
+                chars.font = it.key();
+                codepage = m_tables.codepageOf(it.key());
+                break;
+            }
+        }
+    }
+    const char32_t code = symbol.code;
+    if ((codepage == symbolCodepage || codepage == pictographCodepage) &&
+        (code <= 0xFF || (code >= 0xF020 && code <= 0xF0FF)))
+        return QChar(symbolCharacter(codepage, static_cast<unsigned char>(code & 0xFF)));
+    if (symbol.kind == SymbolField::Code::ShiftJis)
+        codepage = 932;
+    else if (symbol.kind == SymbolField::Code::Unicode || code > 0xFF)
+        return QString::fromUcs4(&code, 1);
+    QByteArray bytes;
+    if (code > 0xFF)
+        bytes.append(char(code >> 8 & 0xFF));
+    bytes.append(char(code & 0xFF));
+    return m_listDecoder.decode(codepage, bytes);
 }
 
 void Reader::controlSymbol(unsigned char symbol)
@@ -1259,6 +1335,17 @@ void Reader::text(std::string_view bytes)
         if (ShapeEntry *shape = data<ShapeEntry>();
             shape && shape->property.size() + qsizetype(bytes.size()) <= maxShapePropertyName)
             shape->property.append(bytes.data(), qsizetype(bytes.size()));
+        return;
+    case Destination::FieldInstruction:
+        if (FieldEntry *field = data<FieldEntry>();
+            field && field->instruction.size() < FieldEntry::maxInstruction) {
+            // The instruction's words are letters even where the text's font draws symbols.
+            int codepage = m_tables.codepageOf(group.chars.font);
+            if (codepage == symbolCodepage || codepage == pictographCodepage)
+                codepage = m_tables.codepage;
+            field->instruction += m_listDecoder.decode(
+                codepage, QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+        }
         return;
     case Destination::ColorTable:
         return commitColors(bytes);

@@ -2,8 +2,10 @@
 
 #include "RtfControlWords.h"
 #include "RtfDocumentBuilder.h"
+#include "RtfKeptGroups.h"
 #include "RtfPicture.h"
 #include "RtfState.h"
+#include "RtfSymbolField.h"
 #include "RtfTokenizer.h"
 
 #include <QByteArrayList>
@@ -36,6 +38,8 @@ public:
     QStringList warnings() const;
     // The groups kept as they were, to be written back: headers, footers, information.
     QByteArrayList keptGroups() const { return m_keptGroups; }
+    // The file's font and colour tables, which those groups and the footnotes refer to.
+    KeptTables keptTables() const;
 
 private:
     GroupState &state() { return m_stack.back(); }
@@ -70,6 +74,8 @@ private:
     void finishLevelText(const LevelTextEntry &entry);
     void finishList(const ListEntry &entry);
     void finishNumbering(const NumberingEntry &entry);
+    void finishField(const FieldEntry &field, const GroupState &group);
+    QString symbolText(const SymbolField &symbol, CharProps &chars);
     bool rowWord(Word word, int value);
     RowDefinition &mutableRow();
     void applyStyle(const QHash<int, Style> &styles, int number, bool paragraph);

@@ -121,6 +121,7 @@ enum class Destination {
     ShapeInstructions, // a shape's properties: only its picture and its text are read
     ShapePropertyName,
     ShapePictureValue, // the value of a shape's "pib" property: a picture
+    FieldInstruction,  // a field's instruction, read for the fields shown without a result
 };
 
 // What a destination collects while its group is open. It lives on the group that
@@ -131,6 +132,7 @@ struct FontEntry {
     bool active = false;
     int number = -1;
     int codepage = 0;
+    int charset = -1; // -1: none given
     QByteArray bytes;
     QString name;
 };
@@ -176,8 +178,16 @@ struct NumberingEntry {
     int outline = 0;        // \pnlvlN
     bool textAfter = false; // in \pntxta rather than \pntxtb
 };
-using DestinationData = std::variant<FontEntry, ColorEntry, StyleEntry, PictureEntry, ListTextEntry,
-                                     ShapeEntry, ListEntry, LevelTextEntry, NumberingEntry>;
+// A field in the body. Its result is shown as the file gives it; a SYMBOL field whose
+// result shows nothing shows the character its instruction names.
+struct FieldEntry {
+    static constexpr qsizetype maxInstruction = 256; // longer ones are no SYMBOL field
+    qint64 shownBefore = 0; // what the body had shown when the field started
+    QString instruction;
+};
+using DestinationData =
+    std::variant<FontEntry, ColorEntry, StyleEntry, PictureEntry, ListTextEntry, ShapeEntry,
+                 ListEntry, LevelTextEntry, NumberingEntry, FieldEntry>;
 
 struct GroupState {
     Destination destination = Destination::Body;
@@ -211,6 +221,7 @@ struct GroupState {
 struct Font {
     QString name;
     int codepage = 0; // 0: the document's code page
+    int charset = -1; // as the file gives it (-1: none), for writing back the kept groups
 };
 
 struct Style {

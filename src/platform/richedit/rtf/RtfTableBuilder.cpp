@@ -1,5 +1,7 @@
 #include "RtfTableBuilder.h"
 
+#include "RtfTableBorders.h"
+
 #include "Units.h"
 
 #include <QTextDocumentFragment>
@@ -192,23 +194,68 @@ void TableBuilder::splitColumn(int column, std::vector<int> &current)
     moveOn(current);
 }
 
-// Borders, shading and vertical alignment, as the row's definition gives them.
+// The cell of the row that starts at the grid column and ends where `end` does, if any.
+const CellDefinition *TableBuilder::linedUp(const Row &row, int start, int end) const
+{
+    if (!row.definition)
+        return nullptr;
+    const auto at = std::find(row.columns.begin(), row.columns.end(), start);
+    const auto index = std::size_t(at - row.columns.begin());
+    if (at == row.columns.end() || index >= row.definition->cells.size() ||
+        endColumn(row, index) != end)
+        return nullptr;
+    return &row.definition->cells[index];
+}
+
+// Where the row's cell i ends: the grid column the next cell starts at.
+int TableBuilder::endColumn(const Row &row, std::size_t i) const
+{
+    return i + 1 < row.columns.size() ? row.columns[i + 1]
+                                      : std::max(m_columnsUsed, int(m_edges.size()));
+}
+
+namespace {
+bool sameBorder(const Border &a, const Border &b)
+{
+    return a.present && b.present && a.width == b.width && a.color == b.color;
+}
+} // namespace
+
+// Borders, shading and vertical alignment, as the row's definition gives them. A top or
+// left border that the cell above or before gives as its bottom or right is hidden, for
+// that cell shows it (see settleBorders()).
 void TableBuilder::formatCells(int row, const Row &done)
 {
     const auto &cells = done.definition->cells;
     const int count = std::min<int>(done.cells, int(cells.size()));
+    const Row *above = m_rows.empty() ? nullptr : &m_rows.back();
     for (int i = 0; i < count; ++i) {
         const CellDefinition &definition = cells[std::size_t(i)];
         QTextTableCell cell = m_table->cellAt(row, done.columns[std::size_t(i)]);
         QTextTableCellFormat format = cell.format().toTableCellFormat();
+        const CellDefinition *up =
+            above ? linedUp(*above, done.columns[std::size_t(i)], endColumn(done, std::size_t(i)))
+                  : nullptr;
+        const CellDefinition *before = i > 0 ? &cells[std::size_t(i - 1)] : nullptr;
         const auto side = [&](CellDefinition::Side which, auto setWidth, auto setBrush,
                               auto setStyle) {
             const Border &border = definition.borders[which];
             if (!border.present)
                 return;
-            (format.*setWidth)(std::max(1.0, pixels(border.width)));
-            const QColor color = m_tables.color(border.color);
-            (format.*setBrush)(QBrush(color.isValid() ? color : QColor(Qt::black)));
+            const double width = std::max(1.0, pixels(border.width));
+            QColor color = m_tables.color(border.color);
+            if (!color.isValid())
+                color = Qt::black;
+            if ((which == CellDefinition::Top && up &&
+                 sameBorder(border, up->borders[CellDefinition::Bottom])) ||
+                (which == CellDefinition::Left && before &&
+                 sameBorder(border, before->borders[CellDefinition::Right]))) {
+                format.setProperty(hiddenBorderProperty + int(which),
+                                   hiddenBorder(width, color, QTextFrameFormat::BorderStyle_Solid));
+                return;
+            }
+            (format.*setWidth)(width);
+            (format.*setBrush)(QBrush(color));
             (format.*setStyle)(QTextFrameFormat::BorderStyle_Solid);
         };
         side(CellDefinition::Top, &QTextTableCellFormat::setTopBorder,
@@ -245,6 +292,7 @@ void TableBuilder::finish(QTextCursor &cursor)
         m_table->removeColumns(m_columnsUsed, m_table->columns() - m_columnsUsed);
     setColumnWidths();
     mergeCells();
+    settleBorders(*m_table);
     cursor = QTextCursor(m_table->document());
     cursor.setPosition(m_table->lastPosition() + 1);
 }

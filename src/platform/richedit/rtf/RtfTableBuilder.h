@@ -42,6 +42,8 @@ private:
     void placeOnGrid(Row &done);
     void splitColumn(int column, std::vector<int> &current);
     void formatCells(int row, const Row &done);
+    const CellDefinition *linedUp(const Row &row, int start, int end) const;
+    int endColumn(const Row &row, std::size_t i) const;
     void setColumnWidths();
     void mergeCells();
 

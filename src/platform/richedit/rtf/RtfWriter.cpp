@@ -1,11 +1,14 @@
 #include "RtfWriter.h"
 
+#include "Codepages.h"
 #include "PictureFormat.h"
 #include "Rtf.h"
+#include "RtfTableBorders.h"
 #include "Units.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
@@ -100,12 +103,40 @@ QByteArray Writer::write()
 
 int Writer::fontIndex(const QTextCharFormat &format)
 {
-    const QString family = familyOf(format, m_defaultFont);
-    const qsizetype index = m_fonts.indexOf(family);
-    if (index >= 0)
-        return int(index);
+    return fontIndex(familyOf(format, m_defaultFont), 0);
+}
+
+int Writer::fontIndex(const QString &family, int charset)
+{
+    for (qsizetype index = m_fonts.indexOf(family); index >= 0;
+         index = m_fonts.indexOf(family, index + 1)) {
+        if (m_fontCharsets.at(index) == charset)
+            return int(index);
+    }
     m_fonts.append(family);
+    m_fontCharsets.append(charset);
     return int(m_fonts.size() - 1);
+}
+
+// A group kept as it was read, with the numbers of this writer's font and colour tables
+// in place of the file's; fonts and colours the tables lack are added to them.
+QByteArray Writer::withOwnNumbers(const QByteArray &group)
+{
+    if (!m_keptTables)
+        return group;
+    return renumberGroup(
+        group, *m_keptTables,
+        [this](const KeptTables::Font *font) {
+            // A font name ends at ';' in the font table.
+            if (!font)
+                return 0;
+            // A font without a character set has its text in the file's code page, which
+            // need not be the one this writer declares.
+            const int charset =
+                font->charset >= 0 ? font->charset : charsetForCodepage(m_keptTables->codepage);
+            return fontIndex(QString(font->name).remove(QLatin1Char(';')), charset);
+        },
+        [this](const QColor &color) { return color.isValid() ? colorIndex(color) : 0; });
 }
 
 int Writer::colorIndex(const QColor &color)
@@ -121,6 +152,9 @@ int Writer::colorIndex(const QColor &color)
 // Fonts and colours in order of first use; font 0 is the document's default font.
 void Writer::collectTables()
 {
+    if (const QVariant kept = m_document.property(keptTablesProperty);
+        kept.canConvert<KeptTables>())
+        m_keptTables = kept.value<KeptTables>();
     fontIndex(QTextCharFormat());
     for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it)
@@ -128,6 +162,8 @@ void Writer::collectTables()
     }
     collectCellColors(m_document.rootFrame());
     collectLists();
+    for (const QByteArray &group : m_document.property(keptGroupsProperty).value<QByteArrayList>())
+        withOwnNumbers(group);
 }
 
 namespace {
@@ -302,16 +338,27 @@ void Writer::collectCellColors(const QTextFrame *frame)
 {
     for (const QTextFrame *child : frame->childFrames()) {
         if (const auto *table = qobject_cast<const QTextTable *>(child)) {
+            QSet<int> seen; // cell formats, by their index in the document
             for (int row = 0; row < table->rows(); ++row) {
                 for (int column = 0; column < table->columns(); ++column) {
-                    const QTextTableCellFormat format =
-                        table->cellAt(row, column).format().toTableCellFormat();
+                    const QTextTableCell cell = table->cellAt(row, column);
+                    if (seen.contains(cell.tableCellFormatIndex()))
+                        continue;
+                    seen.insert(cell.tableCellFormatIndex());
+                    const QTextTableCellFormat format = cell.format().toTableCellFormat();
+                    int side = 0;
                     for (const auto property : {QTextFormat::TableCellTopBorderBrush,
                                                 QTextFormat::TableCellLeftBorderBrush,
                                                 QTextFormat::TableCellBottomBorderBrush,
                                                 QTextFormat::TableCellRightBorderBrush}) {
-                        if (format.hasProperty(property))
-                            colorIndex(format.brushProperty(property).color());
+                        const int hidden = hiddenBorderProperty + side++;
+                        const QColor color =
+                            format.hasProperty(hidden)
+                                ? format.property(hidden).toList().value(1).value<QColor>()
+                            : format.hasProperty(property) ? format.brushProperty(property).color()
+                                                           : QColor();
+                        if (color.isValid())
+                            colorIndex(color);
                     }
                     if (const QColor color = cellShading(format); color.isValid())
                         colorIndex(color);
@@ -343,6 +390,8 @@ const Writer::RunProperties &Writer::runProperties(const QTextFragment &fragment
         made.foreground = colorIndex(color);
     if (const QColor color = backgroundOf(format); color.isValid())
         made.background = colorIndex(color);
+    if (format.hasProperty(footnoteProperty)) // its note's fonts and colours
+        withOwnNumbers(format.property(footnoteProperty).toByteArray());
     return properties.emplace(made);
 }
 
@@ -361,7 +410,7 @@ void Writer::header()
         m_out.openGroup();
         m_out.word("f", int(i));
         m_out.word("fnil");
-        m_out.word("fcharset", 0);
+        m_out.word("fcharset", m_fontCharsets.at(i));
         m_out.text(m_fonts.at(i) + QLatin1Char(';'));
         m_out.closeGroup();
     }
@@ -387,7 +436,7 @@ void Writer::keptGroups()
 {
     const QByteArrayList groups = m_document.property(keptGroupsProperty).value<QByteArrayList>();
     for (const QByteArray &group : groups) {
-        m_out.raw(group);
+        m_out.raw(withOwnNumbers(group));
         m_out.newLine();
     }
 }
@@ -424,13 +473,14 @@ void Writer::content(QTextFrame::iterator it, int level, bool inCell)
 
 void Writer::table(const QTextTable *table, int level)
 {
+    const TablePlan planned = plan(table);
     for (int row = 0; row < table->rows(); ++row) {
         if (level == 1)
-            rowDefinition(table, row);
-        for (int column = 0; column < table->columns(); ++column) {
-            const QTextTableCell cell = table->cellAt(row, column);
-            if (cell.row() == row && cell.column() == column) {
-                content(cell.begin(), level, true);
+            rowDefinition(planned, row);
+        for (int column = 0; column < planned.columns; ++column) {
+            const TablePlan::Place &place = planned.at(row, column);
+            if (place.row == row && place.column == column) {
+                content(table->cellAt(row, column).begin(), level, true);
                 continue;
             }
             // A place covered by a merged cell: an empty cell merged into it.
@@ -447,7 +497,7 @@ void Writer::table(const QTextTable *table, int level)
             m_out.openGroup();
             m_out.word("*");
             m_out.word("nesttableprops");
-            rowDefinition(table, row);
+            rowDefinition(planned, row);
             m_out.word("nestrow");
             m_out.closeGroup();
             m_out.openGroup();
@@ -457,6 +507,87 @@ void Writer::table(const QTextTable *table, int level)
         }
         m_out.newLine();
     }
+}
+
+// Places are visited row by row, so the first place of a cell met is where it starts;
+// the places its spans cover are marked then. Each cell format is read once.
+Writer::TablePlan Writer::plan(const QTextTable *table)
+{
+    TablePlan planned;
+    planned.format = table->format();
+    planned.rights = columnRights(table);
+    planned.columns = table->columns();
+    const int rows = table->rows();
+    planned.places.resize(std::size_t(rows) * std::size_t(planned.columns));
+    QHash<int, int> looks; // by the cell format's index in the document
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < planned.columns; ++column) {
+            if (planned.at(row, column).row >= 0)
+                continue;
+            const QTextTableCell cell = table->cellAt(row, column);
+            const int formatIndex = cell.tableCellFormatIndex();
+            auto found = looks.constFind(formatIndex);
+            if (found == looks.constEnd()) {
+                planned.looks.push_back(
+                    cellLook(cell.format().toTableCellFormat(), planned.format.border()));
+                found = looks.insert(formatIndex, int(planned.looks.size() - 1));
+            }
+            const CellLook &look = planned.looks[std::size_t(*found)];
+            const int lastRow = std::min(rows, row + std::max(1, look.rowSpan));
+            const int lastColumn = std::min(planned.columns, column + std::max(1, look.columnSpan));
+            for (int covered = row; covered < lastRow; ++covered) {
+                for (int across = column; across < lastColumn; ++across) {
+                    auto &place =
+                        planned.places[std::size_t(covered) * std::size_t(planned.columns) +
+                                       std::size_t(across)];
+                    if (place.row < 0)
+                        place = {row, column, *found};
+                }
+            }
+        }
+    }
+    return planned;
+}
+
+Writer::CellLook Writer::cellLook(const QTextTableCellFormat &format, double tableBorder)
+{
+    CellLook look;
+    look.rowSpan = format.tableCellRowSpan();
+    look.columnSpan = format.tableCellColumnSpan();
+    look.verticalAlignment = int(format.verticalAlignment());
+    const auto side = [&](CellLook::Border &border, QTextFormat::Property width,
+                          QTextFormat::Property brush, QTextFormat::Property style) {
+        const int hidden = hiddenBorderProperty + int(&border - look.borders.data());
+        if (format.hasProperty(hidden)) { // shown by the neighbouring cell
+            const QVariantList given = format.property(hidden).toList();
+            if (given.size() == 3) {
+                border.twips = std::clamp(twips(given.at(0).toDouble()), 1, 255);
+                if (const QColor color = given.at(1).value<QColor>(); color.isValid())
+                    border.color = colorIndex(color);
+            }
+            return;
+        }
+        double pixels = format.hasProperty(width) ? format.doubleProperty(width) : tableBorder;
+        if (format.hasProperty(style) &&
+            format.intProperty(style) == QTextFrameFormat::BorderStyle_None)
+            pixels = 0;
+        if (pixels <= 0)
+            return;
+        border.twips = std::clamp(twips(pixels), 1, 255);
+        if (format.hasProperty(brush))
+            border.color = colorIndex(format.brushProperty(brush).color());
+    };
+    side(look.borders[0], QTextFormat::TableCellTopBorder, QTextFormat::TableCellTopBorderBrush,
+         QTextFormat::TableCellTopBorderStyle);
+    side(look.borders[1], QTextFormat::TableCellLeftBorder, QTextFormat::TableCellLeftBorderBrush,
+         QTextFormat::TableCellLeftBorderStyle);
+    side(look.borders[2], QTextFormat::TableCellBottomBorder,
+         QTextFormat::TableCellBottomBorderBrush, QTextFormat::TableCellBottomBorderStyle);
+    side(look.borders[3], QTextFormat::TableCellRightBorder, QTextFormat::TableCellRightBorderBrush,
+         QTextFormat::TableCellRightBorderStyle);
+    if (const QColor color = cellShading(format); color.isValid())
+        look.shading = colorIndex(color);
+    return look;
 }
 
 // The right edge of each column, in twips: fixed widths as they are, percentages of the
@@ -492,67 +623,52 @@ QList<int> Writer::columnRights(const QTextTable *table) const
     return rights;
 }
 
-void Writer::rowDefinition(const QTextTable *table, int row)
+void Writer::rowDefinition(const TablePlan &plan, int row)
 {
-    const QTextTableFormat format = table->format();
     m_out.word("trowd");
-    m_out.word("trgaph", twips(format.cellPadding()));
-    m_out.word("trleft", twips(format.leftMargin()));
-    const auto horizontal = format.alignment() & Qt::AlignHorizontal_Mask;
+    m_out.word("trgaph", twips(plan.format.cellPadding()));
+    m_out.word("trleft", twips(plan.format.leftMargin()));
+    const auto horizontal = plan.format.alignment() & Qt::AlignHorizontal_Mask;
     if (horizontal & Qt::AlignHCenter)
         m_out.word("trqc");
     else if (horizontal & Qt::AlignRight)
         m_out.word("trqr");
-    const QList<int> rights = columnRights(table);
-    for (int column = 0; column < table->columns(); ++column) {
-        cellDefinition(table, table->cellAt(row, column), row, column);
-        m_out.word("cellx", rights.at(column));
+    for (int column = 0; column < plan.columns; ++column) {
+        cellDefinition(plan, row, column);
+        m_out.word("cellx", plan.rights.at(column));
     }
     m_out.newLine();
 }
 
-void Writer::cellDefinition(const QTextTable *table, const QTextTableCell &cell, int row,
-                            int column)
+void Writer::cellDefinition(const TablePlan &plan, int row, int column)
 {
-    if (cell.row() != row)
+    const TablePlan::Place &place = plan.at(row, column);
+    const CellLook &look = plan.looks[std::size_t(place.look)];
+    if (place.row != row)
         m_out.word("clvmrg");
-    else if (cell.rowSpan() > 1 && cell.column() == column)
+    else if (look.rowSpan > 1 && place.column == column)
         m_out.word("clvmgf");
-    if (cell.column() != column)
+    if (place.column != column)
         m_out.word("clmrg");
-    else if (cell.columnSpan() > 1)
+    else if (look.columnSpan > 1)
         m_out.word("clmgf");
-    const QTextTableCellFormat format = cell.format().toTableCellFormat();
-    const auto alignment = format.verticalAlignment();
-    if (alignment == QTextCharFormat::AlignMiddle)
+    if (look.verticalAlignment == QTextCharFormat::AlignMiddle)
         m_out.word("clvertalc");
-    else if (alignment == QTextCharFormat::AlignBottom)
+    else if (look.verticalAlignment == QTextCharFormat::AlignBottom)
         m_out.word("clvertalb");
-    const double tableBorder = table->format().border();
-    const auto side = [&](std::string_view word, QTextFormat::Property width,
-                          QTextFormat::Property brush, QTextFormat::Property style) {
-        double pixels = format.hasProperty(width) ? format.doubleProperty(width) : tableBorder;
-        if (format.hasProperty(style) &&
-            format.intProperty(style) == QTextFrameFormat::BorderStyle_None)
-            pixels = 0;
-        if (pixels <= 0)
-            return;
-        m_out.word(word);
+    constexpr std::string_view sides[] = {"clbrdrt", "clbrdrl", "clbrdrb", "clbrdrr"};
+    for (std::size_t i = 0; i < look.borders.size(); ++i) {
+        const CellLook::Border &border = look.borders[i];
+        if (border.twips <= 0)
+            continue;
+        m_out.word(sides[i]);
         m_out.word("brdrs");
-        m_out.word("brdrw", std::clamp(twips(pixels), 1, 255));
-        if (format.hasProperty(brush))
-            m_out.word("brdrcf", colorIndex(format.brushProperty(brush).color()));
-    };
-    side("clbrdrt", QTextFormat::TableCellTopBorder, QTextFormat::TableCellTopBorderBrush,
-         QTextFormat::TableCellTopBorderStyle);
-    side("clbrdrl", QTextFormat::TableCellLeftBorder, QTextFormat::TableCellLeftBorderBrush,
-         QTextFormat::TableCellLeftBorderStyle);
-    side("clbrdrb", QTextFormat::TableCellBottomBorder, QTextFormat::TableCellBottomBorderBrush,
-         QTextFormat::TableCellBottomBorderStyle);
-    side("clbrdrr", QTextFormat::TableCellRightBorder, QTextFormat::TableCellRightBorderBrush,
-         QTextFormat::TableCellRightBorderStyle);
-    if (const QColor color = cellShading(format); color.isValid())
-        m_out.word("clcbpat", colorIndex(color));
+        m_out.word("brdrw", border.twips);
+        if (border.color >= 0)
+            m_out.word("brdrcf", border.color);
+    }
+    if (look.shading > 0)
+        m_out.word("clcbpat", look.shading);
 }
 
 void Writer::paragraph(const QTextBlock &block, int level, std::string_view end)
@@ -568,7 +684,7 @@ void Writer::paragraph(const QTextBlock &block, int level, std::string_view end)
             m_out.word("super");
             m_out.word("chftn");
             m_out.closeGroup();
-            m_out.raw(format.property(footnoteProperty).toByteArray());
+            m_out.raw(withOwnNumbers(format.property(footnoteProperty).toByteArray()));
             continue;
         }
         if (!format.isImageFormat()) {

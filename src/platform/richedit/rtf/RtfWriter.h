@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RtfKeptGroups.h"
 #include "RtfOutput.h"
 
 #include <QColor>
@@ -9,6 +10,7 @@
 #include <QStringList>
 #include <QTextFrame>
 #include <QTextListFormat>
+#include <QTextTableFormat>
 #include <array>
 #include <optional>
 #include <vector>
@@ -48,6 +50,37 @@ private:
         int background = 0;
     };
 
+    // What a table cell's format says, as the row definition writes it.
+    struct CellLook {
+        int rowSpan = 1;
+        int columnSpan = 1;
+        int verticalAlignment = 0; // QTextCharFormat::VerticalAlignment
+        struct Border {
+            int twips = 0;  // 0: none
+            int color = -1; // colour table index; -1: none given
+        };
+        std::array<Border, 4> borders; // top, left, bottom, right
+        int shading = 0;               // colour table index; 0: none
+    };
+    // A table worked out once before it is written: which cell covers each place of its
+    // grid and what each cell's format says, so that no row asks the toolkit again.
+    struct TablePlan {
+        struct Place {
+            int row = -1; // where the cell covering this place starts
+            int column = -1;
+            int look = 0; // index into looks
+        };
+        QTextTableFormat format;
+        QList<int> rights;
+        int columns = 0;
+        std::vector<Place> places; // row by row
+        std::vector<CellLook> looks;
+        const Place &at(int row, int column) const
+        {
+            return places[std::size_t(row) * std::size_t(columns) + std::size_t(column)];
+        }
+    };
+
     void collectTables();
     void collectCellColors(const QTextFrame *frame);
     void collectLists();
@@ -57,12 +90,16 @@ private:
     void listProperties(const QTextBlock &block);
     const RunProperties &runProperties(const QTextFragment &fragment);
     int fontIndex(const QTextCharFormat &format);
+    int fontIndex(const QString &family, int charset);
+    QByteArray withOwnNumbers(const QByteArray &group);
     int colorIndex(const QColor &color);
     void header();
     void content(QTextFrame::iterator it, int level, bool inCell);
     void table(const QTextTable *table, int level);
-    void rowDefinition(const QTextTable *table, int row);
-    void cellDefinition(const QTextTable *table, const QTextTableCell &cell, int row, int column);
+    TablePlan plan(const QTextTable *table);
+    CellLook cellLook(const QTextTableCellFormat &format, double tableBorder);
+    void rowDefinition(const TablePlan &plan, int row);
+    void cellDefinition(const TablePlan &plan, int row, int column);
     QList<int> columnRights(const QTextTable *table) const;
     void paragraph(const QTextBlock &block, int level, std::string_view end);
     void paragraphProperties(const QTextBlock &block, int level);
@@ -73,6 +110,9 @@ private:
     const QTextDocument &m_document;
     QFont m_defaultFont;
     QStringList m_fonts;
+    QList<int> m_fontCharsets; // \fcharsetN of each font: 0 but for the kept groups' fonts
+    // The tables the kept groups' and footnotes' numbers refer to, when the document has them.
+    std::optional<KeptTables> m_keptTables;
     QList<QColor> m_colors; // entry 0, the automatic colour, is not in the list
     // By the document's character format index; made once per format, in order of use.
     std::vector<std::optional<RunProperties>> m_runProperties;
