@@ -6,6 +6,7 @@
 #include "FontFormat.h"
 #include "LayoutLimits.h"
 #include "LocaleText.h"
+#include "ParagraphPieces.h"
 #include "PasteFilter.h"
 #include "PictureFormat.h"
 #include "PlainText.h"
@@ -153,6 +154,13 @@ QTextCursor RichTextBox::paragraphCursor() const
     if (end > start && document()->findBlock(end).position() == end) {
         cursor.setPosition(start);
         cursor.setPosition(end - 1, QTextCursor::KeepAnchor);
+    }
+    // A paragraph held in pieces is formatted as one.
+    const QTextBlock first = paragraphpieces::firstPiece(document()->findBlock(start));
+    const QTextBlock last = paragraphpieces::lastPiece(cursor.block());
+    if (first.position() < cursor.selectionStart() || last != cursor.block()) {
+        cursor.setPosition(first.position());
+        cursor.setPosition(last.position(), QTextCursor::KeepAnchor);
     }
     return cursor;
 }
@@ -345,7 +353,7 @@ void RichTextBox::setRightMargin(int twips)
 
 QString RichTextBox::SelText() const
 {
-    return plaintext::fromDocumentText(textCursor().selectedText());
+    return plaintext::fromDocumentText(paragraphpieces::selectedText(textCursor()));
 }
 
 void RichTextBox::setSelText(const QString &text)
@@ -365,7 +373,13 @@ int RichTextBox::Find(const QString &text, std::optional<int> start, std::option
 {
     if (text.isEmpty())
         return -1;
-    const int length = document()->characterCount() - 1;
+    // Positions count the joined text of paragraphs held in pieces.
+    QTextDocument &document = *this->document();
+    const bool pieces = paragraphpieces::hasPieces(document);
+    const auto textPosition = [&](int position) {
+        return paragraphpieces::textPosition(document, position);
+    };
+    const int length = textPosition(document.characterCount() - 1);
     const QTextCursor current = textCursor();
     int from = 0;
     int to = length;
@@ -375,8 +389,8 @@ int RichTextBox::Find(const QString &text, std::optional<int> start, std::option
         if (to < 0)
             to = length;
     } else if (current.hasSelection()) {
-        from = current.selectionStart();
-        to = current.selectionEnd();
+        from = textPosition(current.selectionStart());
+        to = textPosition(current.selectionEnd());
     }
     from = std::clamp(from, 0, length);
     to = std::clamp(to, from, length);
@@ -387,11 +401,12 @@ int RichTextBox::Find(const QString &text, std::optional<int> start, std::option
     if (options & FindMatchCase)
         flags |= QTextDocument::FindCaseSensitively;
 
-    const QTextCursor found = document()->find(text, from, flags);
-    if (found.isNull() || found.selectionEnd() > to)
+    const QTextCursor found = pieces ? paragraphpieces::find(document, text, from, flags)
+                                     : document.find(text, from, flags);
+    if (found.isNull() || textPosition(found.selectionEnd()) > to)
         return -1;
     setTextCursor(found);
-    return found.selectionStart();
+    return textPosition(found.selectionStart());
 }
 
 QString RichTextBox::Text() const
@@ -424,11 +439,12 @@ bool RichTextBox::setFileName(const QString &path, QString *error)
         lineEnds = plaintext::lineEndsOf(text);
         loaded->setPlainText(text);
     }
-    loaded->setUndoRedoEnabled(true);
-
     // Ordinary text wraps at word boundaries; a document with a word too long for that to
     // stay fast wraps anywhere (taken over by setDocument).
     const bool overlongWord = layoutlimits::hasOverlongWord(loaded->toRawText());
+    paragraphpieces::split(*loaded);
+    loaded->setUndoRedoEnabled(true);
+
     setWordWrapMode(overlongWord ? QTextOption::WrapAnywhere
                                  : QTextOption::WrapAtWordBoundaryOrAnywhere);
     QTextDocument *previous = document();
@@ -484,13 +500,33 @@ void RichTextBox::setHeightTwips(double twips)
 void RichTextBox::keyPressEvent(QKeyEvent *event)
 {
     emit KeyDown();
+    if (!isReadOnly()) {
+        QTextCursor cursor = textCursor();
+        if (paragraphpieces::handleKey(cursor, *event)) {
+            setTextCursor(cursor);
+            ensureCursorVisible();
+            return;
+        }
+    }
     QTextEdit::keyPressEvent(event);
+    if (event == QKeySequence::InsertParagraphSeparator && !isReadOnly()) {
+        QTextCursor cursor = textCursor();
+        paragraphpieces::startParagraphAt(cursor);
+    }
 }
 
 void RichTextBox::mousePressEvent(QMouseEvent *event)
 {
     emit MouseDown();
     QTextEdit::mousePressEvent(event);
+}
+
+QMimeData *RichTextBox::createMimeDataFromSelection() const
+{
+    QMimeData *data = QTextEdit::createMimeDataFromSelection();
+    if (data)
+        paragraphpieces::joinSelection(textCursor(), *data);
+    return data;
 }
 
 bool RichTextBox::canInsertFromMimeData(const QMimeData *source) const

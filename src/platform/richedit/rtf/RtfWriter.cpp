@@ -1,5 +1,6 @@
 #include "RtfWriter.h"
 
+#include "ParagraphPieces.h"
 #include "PictureFormat.h"
 #include "Rtf.h"
 #include "Units.h"
@@ -557,7 +558,8 @@ void Writer::cellDefinition(const QTextTable *table, const QTextTableCell &cell,
 
 void Writer::paragraph(const QTextBlock &block, int level, std::string_view end)
 {
-    paragraphProperties(block, level);
+    if (!paragraphpieces::isContinuation(block))
+        paragraphProperties(block, level);
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         const QTextCharFormat format = fragment.charFormat();
@@ -578,6 +580,8 @@ void Writer::paragraph(const QTextBlock &block, int level, std::string_view end)
         for (qsizetype i = 0; i < fragment.text().size(); ++i)
             picture(format.toImageFormat());
     }
+    if (paragraphpieces::isContinued(block))
+        return; // the paragraph goes on in the next block
     const bool pageBreak =
         level == 0 && (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter);
     // A \page right after a paragraph end only marks that paragraph: an empty paragraph
