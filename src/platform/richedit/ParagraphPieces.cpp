@@ -249,31 +249,34 @@ void startParagraphAt(QTextCursor &cursor)
     cursor.endEditBlock();
 }
 
-void joinSelection(const QTextCursor &selection, QMimeData &data)
+QMimeData *joinedSelection(const QTextCursor &selection)
 {
     const QTextDocument *document = selection.document();
     if (!document || !hasPieces(*document))
-        return;
+        return nullptr;
+    // The boundaries within the selection, as positions from its start.
+    const int start = selection.selectionStart();
+    const int end = selection.selectionEnd();
+    QList<int> boundaries;
+    for (QTextBlock block = document->findBlock(start).next();
+         block.isValid() && block.position() <= end; block = block.next()) {
+        if (isContinuation(block))
+            boundaries.append(block.position() - 1 - start);
+    }
+    if (boundaries.isEmpty())
+        return nullptr;
     QTextDocument copy;
     copy.setDefaultFont(document->defaultFont());
     QTextCursor cursor(&copy);
     cursor.insertFragment(QTextDocumentFragment(selection));
-    bool joined = false;
-    for (QTextBlock block = copy.lastBlock(); block.isValid();) {
-        const QTextBlock previous = block.previous();
-        if (isContinuation(block) && previous.isValid()) {
-            cursor.setPosition(block.position() - 1);
-            cursor.deleteChar(); // the pieces join; the first one's format stays
-            joined = true;
-        }
-        block = previous;
+    for (auto at = boundaries.crbegin(); at != boundaries.crend(); ++at) {
+        cursor.setPosition(*at);
+        cursor.deleteChar(); // the pieces join; the first one's format stays
     }
-    if (!joined)
-        return;
-    if (data.hasHtml())
-        data.setHtml(copy.toHtml());
-    if (data.hasText())
-        data.setText(copy.toPlainText());
+    auto *data = new QMimeData;
+    data->setHtml(copy.toHtml());
+    data->setText(copy.toPlainText());
+    return data;
 }
 
 } // namespace paragraphpieces

@@ -65,7 +65,8 @@ bool handleKey(QTextCursor &cursor, const QKeyEvent &event);
 // After a paragraph break was typed: the block the cursor starts is a paragraph of its own.
 void startParagraphAt(QTextCursor &cursor);
 
-// Copied text holds the selected part of a paragraph as one paragraph.
-void joinSelection(const QTextCursor &selection, QMimeData &data);
+// What copying the selection gives when it crosses a boundary: the selected part of each
+// paragraph as one paragraph, as rich and as plain text. Null when it crosses none.
+QMimeData *joinedSelection(const QTextCursor &selection);
 
 } // namespace paragraphpieces

@@ -523,10 +523,9 @@ void RichTextBox::mousePressEvent(QMouseEvent *event)
 
 QMimeData *RichTextBox::createMimeDataFromSelection() const
 {
-    QMimeData *data = QTextEdit::createMimeDataFromSelection();
-    if (data)
-        paragraphpieces::joinSelection(textCursor(), *data);
-    return data;
+    if (QMimeData *joined = paragraphpieces::joinedSelection(textCursor()))
+        return joined;
+    return QTextEdit::createMimeDataFromSelection();
 }
 
 bool RichTextBox::canInsertFromMimeData(const QMimeData *source) const
