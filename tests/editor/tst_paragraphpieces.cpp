@@ -3,6 +3,7 @@
 // and editing where two pieces meet behaves as inside one paragraph.
 #include "DocumentSnapshot.h"
 #include "EditorTestSupport.h"
+#include "ParagraphSnapshot.h"
 #include "PlainText.h"
 #include "rtf/Rtf.h"
 
@@ -113,15 +114,20 @@ private slots:
             QCOMPARE(fileBytes(txtPath), file);
         }
 
-        // Formatting one piece formats the paragraph.
+        // Formatting one piece formats the paragraph, and the paragraph dialog's Cancel
+        // puts all of it back.
         if (split) {
-            editor.moveCursor(QTextCursor::End);
             editor.setTextCursor(QTextCursor(editor.document()->findBlockByNumber(1)));
+            const std::optional<int> alignment = editor.SelAlignment();
+            const ParagraphSnapshot original = ParagraphSnapshot::take(&editor);
             QVERIFY(editor.setSelAlignment(RichTextBox::AlignRightCode));
             editor.setTextCursor(QTextCursor(editor.document()->begin()));
             QCOMPARE(editor.SelAlignment(), std::optional<int>(RichTextBox::AlignRightCode));
             editor.setTextCursor(QTextCursor(editor.document()->findBlockByNumber(2)));
             QCOMPARE(editor.SelAlignment(), std::optional<int>(RichTextBox::AlignRightCode));
+            original.restore();
+            editor.selectAll();
+            QCOMPARE(editor.SelAlignment(), alignment);
         }
     }
 
