@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -248,6 +249,43 @@ private slots:
 
         while (editor.document()->isUndoAvailable())
             editor.undo();
+        QCOMPARE(editor.Text(), before);
+    }
+
+    void paragraphBreaksPutIntoAPieceStay_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("SelText") << 0;
+        QTest::newRow("pasted as plain text") << 1;
+        QTest::newRow("pasted as rich text") << 2;
+    }
+
+    void paragraphBreaksPutIntoAPieceStay()
+    {
+        QFETCH(int, how);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("in.txt"));
+        QVERIFY(writeFile(path, numberedWords(30000) + "\nlast"));
+        RichTextBox editor;
+        QVERIFY(editor.setFileName(path));
+        const QString before = editor.Text();
+        const int at = boundary(editor) + 5;
+        const int position = editor.document()->begin().next().position() + 5;
+        select(editor, position, position);
+        const QString inserted = QStringLiteral("p\nq\nr");
+        if (how == 0) {
+            editor.setSelText(inserted);
+        } else {
+            auto *data = new QMimeData;
+            if (how == 2)
+                data->setHtml(QStringLiteral("<p>p</p><p>q</p><p>r</p>"));
+            else
+                data->setText(inserted);
+            QApplication::clipboard()->setMimeData(data);
+            editor.paste();
+        }
+        QCOMPARE(editor.Text(), before.left(at) + inserted + before.mid(at));
+        editor.undo();
         QCOMPARE(editor.Text(), before);
     }
 

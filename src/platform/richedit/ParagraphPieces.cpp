@@ -36,7 +36,7 @@ bool splittable(const QTextBlock &block)
 }
 
 // Where the pieces of the text start, after the first: near pieceLength apart, after a
-// white space where one is in the second half of the piece, never inside a surrogate pair.
+// white space where one is in the second half of the piece.
 QList<int> cuts(const QString &text)
 {
     QList<int> result;
@@ -47,8 +47,9 @@ QList<int> cuts(const QString &text)
         while (cut > start + pieceLength / 2 && !text.at(cut - 1).isSpace())
             --cut;
         if (cut == start + pieceLength / 2) {
+            // Not between the halves of a character, nor before a combining mark.
             cut = longest;
-            if (text.at(cut - 1).isHighSurrogate())
+            while (cut > start + 1 && (text.at(cut).isLowSurrogate() || text.at(cut).isMark()))
                 --cut;
         }
         result.append(int(cut));
@@ -237,16 +238,28 @@ bool handleKey(QTextCursor &cursor, const QKeyEvent &event)
     return false;
 }
 
-void startParagraphAt(QTextCursor &cursor)
+void startParagraphs(const QTextCursor &cursor, int from)
 {
-    const QTextBlock block = cursor.block();
-    if (!isContinuation(block))
+    QTextDocument *document = cursor.document();
+    if (!document || !hasPieces(*document))
         return;
-    QTextBlockFormat format = block.blockFormat();
-    format.clearProperty(continuesKey);
-    cursor.joinPreviousEditBlock(); // undone with the break
-    cursor.setBlockFormat(format);
-    cursor.endEditBlock();
+    const int last = cursor.block().position();
+    QTextCursor edit(document);
+    bool changed = false;
+    for (QTextBlock block = document->findBlock(from).next();
+         block.isValid() && block.position() <= last; block = block.next()) {
+        if (!isContinuation(block))
+            continue;
+        QTextBlockFormat format = block.blockFormat();
+        format.clearProperty(continuesKey);
+        if (!changed)
+            edit.joinPreviousEditBlock();
+        changed = true;
+        edit.setPosition(block.position());
+        edit.setBlockFormat(format);
+    }
+    if (changed)
+        edit.endEditBlock();
 }
 
 QMimeData *joinedSelection(const QTextCursor &selection)

@@ -62,8 +62,10 @@ QTextCursor find(QTextDocument &document, const QString &needle, int from,
 bool deleteAcrossBoundary(QTextCursor &cursor, bool forward);
 // Does what the key does when it is Backspace or Delete at a boundary; false otherwise.
 bool handleKey(QTextCursor &cursor, const QKeyEvent &event);
-// After a paragraph break was typed: the block the cursor starts is a paragraph of its own.
-void startParagraphAt(QTextCursor &cursor);
+// After text was put in from position from up to the cursor (typed, pasted): the blocks
+// it started are paragraphs of their own, not pieces of the paragraph it went into.
+// Undone with the insertion.
+void startParagraphs(const QTextCursor &cursor, int from);
 
 // What copying the selection gives when it crosses a boundary: the selected part of each
 // paragraph as one paragraph, as rich and as plain text. Null when it crosses none.

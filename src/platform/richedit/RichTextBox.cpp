@@ -363,8 +363,10 @@ void RichTextBox::setSelText(const QString &text)
     QTextCursor cursor = textCursor();
     cursor.beginEditBlock();
     cursor.removeSelectedText();
+    const int from = cursor.position();
     cursor.insertText(text);
     cursor.endEditBlock();
+    paragraphpieces::startParagraphs(cursor, from);
     setTextCursor(cursor);
 }
 
@@ -509,10 +511,8 @@ void RichTextBox::keyPressEvent(QKeyEvent *event)
         }
     }
     QTextEdit::keyPressEvent(event);
-    if (event == QKeySequence::InsertParagraphSeparator && !isReadOnly()) {
-        QTextCursor cursor = textCursor();
-        paragraphpieces::startParagraphAt(cursor);
-    }
+    if (event == QKeySequence::InsertParagraphSeparator && !isReadOnly())
+        paragraphpieces::startParagraphs(textCursor(), textCursor().position() - 1);
 }
 
 void RichTextBox::mousePressEvent(QMouseEvent *event)
@@ -543,7 +543,10 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
     auto *target = qobject_cast<EditorDocument *>(document());
     if (target && acceptRichText()) {
         if (const auto rich = PasteFilter(*target).richText(source)) {
-            textCursor().insertFragment(*rich);
+            QTextCursor cursor = textCursor();
+            const int from = cursor.selectionStart();
+            cursor.insertFragment(*rich);
+            paragraphpieces::startParagraphs(cursor, from);
             ensureCursorVisible();
             return;
         }
@@ -551,7 +554,10 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
     // Plain text only: rich text never reaches the toolkit's own paste, which would load
     // what it names.
     if (const QString text = source->text(); !text.isEmpty()) {
-        textCursor().insertText(text);
+        QTextCursor cursor = textCursor();
+        const int from = cursor.selectionStart();
+        cursor.insertText(text);
+        paragraphpieces::startParagraphs(cursor, from);
         ensureCursorVisible();
     }
 }
