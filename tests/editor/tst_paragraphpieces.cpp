@@ -3,6 +3,7 @@
 // and editing where two pieces meet behaves as inside one paragraph.
 #include "DocumentSnapshot.h"
 #include "EditorTestSupport.h"
+#include "ParagraphPieces.h"
 #include "ParagraphSnapshot.h"
 #include "PlainText.h"
 #include "rtf/Rtf.h"
@@ -239,6 +240,12 @@ private slots:
         const QString after =
             before.left(boundary + at) + inserted + before.mid(boundary + at + removed);
         QCOMPARE(editor.Text(), after);
+        QTextDocument &document = *editor.document();
+        QCOMPARE(paragraphpieces::textPosition(document, editor.textCursor().position()),
+                 boundary + at + inserted.size());
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+            QVERIFY2(!paragraphpieces::isContinuation(block) || block.length() > 1,
+                     "no piece is left empty, to show as an empty line");
 
         // The file saved holds what is shown.
         const QString rtfPath = dir.filePath(QStringLiteral("out.rtf"));

@@ -205,7 +205,10 @@ bool deleteAcrossBoundary(QTextCursor &cursor, bool forward)
 {
     if (cursor.hasSelection())
         return false;
-    QTextBlock block = cursor.block();
+    // The cursor stays where it was shown.
+    const QTextBlock start = cursor.block();
+    const int position = cursor.position();
+    QTextBlock block = start;
     if (!forward) {
         if (!cursor.atBlockStart() || !isContinuation(block))
             return false;
@@ -215,6 +218,7 @@ bool deleteAcrossBoundary(QTextCursor &cursor, bool forward)
             cursor.setPosition(block.position() + block.length() - 1);
         }
         cursor.deletePreviousChar();
+        cursor.setPosition(start.position());
         return true;
     }
     if (!cursor.atBlockEnd() || !isContinued(block))
@@ -224,6 +228,7 @@ bool deleteAcrossBoundary(QTextCursor &cursor, bool forward)
         cursor.setPosition(block.position());
     }
     cursor.deleteChar();
+    cursor.setPosition(position);
     return true;
 }
 
@@ -236,6 +241,23 @@ bool handleKey(QTextCursor &cursor, const QKeyEvent &event)
         (event.key() == Qt::Key_Backspace && !(event.modifiers() & ~Qt::ShiftModifier)))
         return deleteAcrossBoundary(cursor, false);
     return false;
+}
+
+void dropEmptyPieces(const QTextCursor &cursor)
+{
+    QTextDocument *document = cursor.document();
+    if (!document)
+        return;
+    QTextCursor edit(document);
+    for (QTextBlock block : {cursor.block(), cursor.block().previous()}) {
+        if (!isContinuation(block) || block.length() != 1)
+            continue;
+        edit.joinPreviousEditBlock();
+        edit.setPosition(block.position() - 1);
+        edit.deleteChar(); // its boundary: the piece before takes its place
+        edit.endEditBlock();
+        return;
+    }
 }
 
 void startParagraphs(const QTextCursor &cursor, int from)

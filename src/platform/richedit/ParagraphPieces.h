@@ -62,6 +62,9 @@ QTextCursor find(QTextDocument &document, const QString &needle, int from,
 bool deleteAcrossBoundary(QTextCursor &cursor, bool forward);
 // Does what the key does when it is Backspace or Delete at a boundary; false otherwise.
 bool handleKey(QTextCursor &cursor, const QKeyEvent &event);
+// A piece left empty next to the cursor (by Enter at its start, by deleting what it held)
+// would show as an empty line: it goes, joined to the piece before. Undone with the edit.
+void dropEmptyPieces(const QTextCursor &cursor);
 // After text was put in from position from up to the cursor (typed, pasted): the blocks
 // it started are paragraphs of their own, not pieces of the paragraph it went into.
 // Undone with the insertion.

@@ -502,17 +502,20 @@ void RichTextBox::setHeightTwips(double twips)
 void RichTextBox::keyPressEvent(QKeyEvent *event)
 {
     emit KeyDown();
-    if (!isReadOnly()) {
-        QTextCursor cursor = textCursor();
-        if (paragraphpieces::handleKey(cursor, *event)) {
-            setTextCursor(cursor);
-            ensureCursorVisible();
-            return;
-        }
+    if (isReadOnly()) {
+        QTextEdit::keyPressEvent(event);
+        return;
     }
-    QTextEdit::keyPressEvent(event);
-    if (event == QKeySequence::InsertParagraphSeparator && !isReadOnly())
-        paragraphpieces::startParagraphs(textCursor(), textCursor().position() - 1);
+    // Paragraphs held in pieces are edited as one paragraph.
+    if (QTextCursor cursor = textCursor(); paragraphpieces::handleKey(cursor, *event)) {
+        setTextCursor(cursor);
+        ensureCursorVisible();
+    } else {
+        QTextEdit::keyPressEvent(event);
+        if (event == QKeySequence::InsertParagraphSeparator)
+            paragraphpieces::startParagraphs(textCursor(), textCursor().position() - 1);
+    }
+    paragraphpieces::dropEmptyPieces(textCursor());
 }
 
 void RichTextBox::mousePressEvent(QMouseEvent *event)
