@@ -1,5 +1,6 @@
 #include "ParagraphSnapshot.h"
 
+#include "ParagraphPieces.h"
 #include "RichTextBox.h"
 
 #include <QTextBlock>
@@ -41,9 +42,12 @@ ParagraphSnapshot ParagraphSnapshot::take(RichTextBox *editor)
     snapshot.m_editor = editor;
     const QTextCursor selection = editor->textCursor();
     const QTextDocument *document = editor->document();
-    const QTextBlock last = document->findBlock(selection.selectionEnd());
-    for (QTextBlock block = document->findBlock(selection.selectionStart()); block.isValid();
-         block = block.next()) {
+    // All pieces of a paragraph held in pieces, as the editor formats them all.
+    const QTextBlock last =
+        paragraphpieces::lastPiece(document->findBlock(selection.selectionEnd()));
+    for (QTextBlock block =
+             paragraphpieces::firstPiece(document->findBlock(selection.selectionStart()));
+         block.isValid(); block = block.next()) {
         snapshot.m_paragraphs.append({block.blockNumber(), valuesOf(block.blockFormat())});
         if (block == last)
             break;

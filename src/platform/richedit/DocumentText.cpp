@@ -1,4 +1,5 @@
 #include "DocumentText.h"
+#include "ParagraphPieces.h"
 
 #include <QTextDocument>
 #include <QTextFrame>
@@ -29,6 +30,7 @@ QString documentText(const QTextDocument &document)
 {
     QString text = document.toPlainText(); // one character per position
     markCellEnds(document.rootFrame(), text);
+    paragraphpieces::removeBoundaries(document, 0, text);
     return text;
 }
 
@@ -36,5 +38,6 @@ QString rawDocumentText(const QTextDocument &document)
 {
     QString text = document.toRawText(); // one character per position
     markCellEnds(document.rootFrame(), text);
+    paragraphpieces::removeBoundaries(document, 0, text);
     return text;
 }

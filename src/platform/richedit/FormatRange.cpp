@@ -1,5 +1,6 @@
 #include "FormatRange.h"
 
+#include "ParagraphPieces.h"
 #include "RichTextBox.h"
 #include "Units.h"
 
@@ -265,5 +266,10 @@ int RichTextBox::FormatRange(bool draw, const FORMATRANGE *range)
         delete cached;
         cached = new PageLayout(document(), dpi, lineWidth, this);
     }
-    return cached->format(*range, draw, height);
+    // Positions count the joined text of paragraphs held in pieces.
+    FORMATRANGE pieces = *range;
+    pieces.chrg.cpMin = paragraphpieces::documentPosition(*document(), range->chrg.cpMin);
+    if (range->chrg.cpMax >= 0)
+        pieces.chrg.cpMax = paragraphpieces::documentPosition(*document(), range->chrg.cpMax);
+    return paragraphpieces::textPosition(*document(), cached->format(pieces, draw, height));
 }

@@ -6,6 +6,7 @@
 #include "FontFormat.h"
 #include "LayoutLimits.h"
 #include "LocaleText.h"
+#include "ParagraphPieces.h"
 #include "PasteFilter.h"
 #include "PictureFormat.h"
 #include "PlainText.h"
@@ -154,6 +155,13 @@ QTextCursor RichTextBox::paragraphCursor() const
     if (end > start && document()->findBlock(end).position() == end) {
         cursor.setPosition(start);
         cursor.setPosition(end - 1, QTextCursor::KeepAnchor);
+    }
+    // A paragraph held in pieces is formatted as one.
+    const QTextBlock first = paragraphpieces::firstPiece(document()->findBlock(start));
+    const QTextBlock last = paragraphpieces::lastPiece(cursor.block());
+    if (first.position() < cursor.selectionStart() || last != cursor.block()) {
+        cursor.setPosition(first.position());
+        cursor.setPosition(last.position(), QTextCursor::KeepAnchor);
     }
     return cursor;
 }
@@ -346,7 +354,7 @@ void RichTextBox::setRightMargin(int twips)
 
 QString RichTextBox::SelText() const
 {
-    return plaintext::fromDocumentText(textCursor().selectedText());
+    return plaintext::fromDocumentText(paragraphpieces::selectedText(textCursor()));
 }
 
 void RichTextBox::setSelText(const QString &text)
@@ -356,8 +364,10 @@ void RichTextBox::setSelText(const QString &text)
     QTextCursor cursor = textCursor();
     cursor.beginEditBlock();
     cursor.removeSelectedText();
+    const int from = cursor.position();
     cursor.insertText(text);
     cursor.endEditBlock();
+    paragraphpieces::startParagraphs(cursor, from);
     setTextCursor(cursor);
 }
 
@@ -366,7 +376,13 @@ int RichTextBox::Find(const QString &text, std::optional<int> start, std::option
 {
     if (text.isEmpty())
         return -1;
-    const int length = document()->characterCount() - 1;
+    // Positions count the joined text of paragraphs held in pieces.
+    QTextDocument &document = *this->document();
+    const bool pieces = paragraphpieces::hasPieces(document);
+    const auto textPosition = [&](int position) {
+        return paragraphpieces::textPosition(document, position);
+    };
+    const int length = textPosition(document.characterCount() - 1);
     const QTextCursor current = textCursor();
     int from = 0;
     int to = length;
@@ -376,8 +392,8 @@ int RichTextBox::Find(const QString &text, std::optional<int> start, std::option
         if (to < 0)
             to = length;
     } else if (current.hasSelection()) {
-        from = current.selectionStart();
-        to = current.selectionEnd();
+        from = textPosition(current.selectionStart());
+        to = textPosition(current.selectionEnd());
     }
     from = std::clamp(from, 0, length);
     to = std::clamp(to, from, length);
@@ -388,11 +404,12 @@ int RichTextBox::Find(const QString &text, std::optional<int> start, std::option
     if (options & FindMatchCase)
         flags |= QTextDocument::FindCaseSensitively;
 
-    const QTextCursor found = document()->find(text, from, flags);
-    if (found.isNull() || found.selectionEnd() > to)
+    const QTextCursor found = pieces ? paragraphpieces::find(document, text, from, flags)
+                                     : document.find(text, from, flags);
+    if (found.isNull() || textPosition(found.selectionEnd()) > to)
         return -1;
     setTextCursor(found);
-    return found.selectionStart();
+    return textPosition(found.selectionStart());
 }
 
 QString RichTextBox::Text() const
@@ -425,11 +442,12 @@ bool RichTextBox::setFileName(const QString &path, QString *error)
         lineEnds = plaintext::lineEndsOf(text);
         loaded->setPlainText(text);
     }
-    loaded->setUndoRedoEnabled(true);
-
     // Ordinary text wraps at word boundaries; a document with a word too long for that to
     // stay fast wraps anywhere (taken over by setDocument).
     const bool overlongWord = layoutlimits::hasOverlongWord(loaded->toRawText());
+    paragraphpieces::split(*loaded);
+    loaded->setUndoRedoEnabled(true);
+
     setWordWrapMode(overlongWord ? QTextOption::WrapAnywhere
                                  : QTextOption::WrapAtWordBoundaryOrAnywhere);
     QTextDocument *previous = document();
@@ -485,12 +503,26 @@ void RichTextBox::setHeightTwips(double twips)
 void RichTextBox::keyPressEvent(QKeyEvent *event)
 {
     emit KeyDown();
-    QTextEdit::keyPressEvent(event);
-    if (!isReadOnly()) {
-        // A paragraph split off by Enter, or typed into, runs in its text's direction.
-        const QTextBlock block = textCursor().block();
-        textdirection::follow(block.previous());
-        textdirection::follow(block);
+    if (isReadOnly()) {
+        QTextEdit::keyPressEvent(event);
+        return;
+    }
+    // Paragraphs held in pieces are edited as one paragraph.
+    if (QTextCursor cursor = textCursor(); paragraphpieces::handleKey(cursor, *event)) {
+        setTextCursor(cursor);
+        ensureCursorVisible();
+    } else {
+        QTextEdit::keyPressEvent(event);
+        if (event == QKeySequence::InsertParagraphSeparator)
+            paragraphpieces::startParagraphs(textCursor(), textCursor().position() - 1);
+    }
+    paragraphpieces::dropEmptyPieces(textCursor());
+    // A paragraph split off by Enter, or typed into, runs in its text's direction. One held
+    // in pieces keeps the direction its start gave it, the same for every piece.
+    const QTextBlock block = textCursor().block();
+    for (const QTextBlock &edited : {block.previous(), block}) {
+        if (!paragraphpieces::isContinuation(edited) && !paragraphpieces::isContinued(edited))
+            textdirection::follow(edited);
     }
 }
 
@@ -498,6 +530,13 @@ void RichTextBox::mousePressEvent(QMouseEvent *event)
 {
     emit MouseDown();
     QTextEdit::mousePressEvent(event);
+}
+
+QMimeData *RichTextBox::createMimeDataFromSelection() const
+{
+    if (QMimeData *joined = paragraphpieces::joinedSelection(textCursor()))
+        return joined;
+    return QTextEdit::createMimeDataFromSelection();
 }
 
 bool RichTextBox::canInsertFromMimeData(const QMimeData *source) const
@@ -515,7 +554,10 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
     auto *target = qobject_cast<EditorDocument *>(document());
     if (target && acceptRichText()) {
         if (const auto rich = PasteFilter(*target).richText(source)) {
-            textCursor().insertFragment(*rich);
+            QTextCursor cursor = textCursor();
+            const int from = cursor.selectionStart();
+            cursor.insertFragment(*rich);
+            paragraphpieces::startParagraphs(cursor, from);
             ensureCursorVisible();
             return;
         }
@@ -523,7 +565,10 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
     // Plain text only: rich text never reaches the toolkit's own paste, which would load
     // what it names.
     if (const QString text = source->text(); !text.isEmpty()) {
-        textCursor().insertText(text);
+        QTextCursor cursor = textCursor();
+        const int from = cursor.selectionStart();
+        cursor.insertText(text);
+        paragraphpieces::startParagraphs(cursor, from);
         ensureCursorVisible();
     }
 }

@@ -1,6 +1,7 @@
 #include "RtfWriter.h"
 
 #include "Codepages.h"
+#include "ParagraphPieces.h"
 #include "PictureFormat.h"
 #include "Rtf.h"
 #include "RtfTableBorders.h"
@@ -673,7 +674,8 @@ void Writer::cellDefinition(const TablePlan &plan, int row, int column)
 
 void Writer::paragraph(const QTextBlock &block, int level, std::string_view end)
 {
-    paragraphProperties(block, level);
+    if (!paragraphpieces::isContinuation(block))
+        paragraphProperties(block, level);
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         const QTextCharFormat format = fragment.charFormat();
@@ -694,6 +696,8 @@ void Writer::paragraph(const QTextBlock &block, int level, std::string_view end)
         for (qsizetype i = 0; i < fragment.text().size(); ++i)
             picture(format.toImageFormat());
     }
+    if (paragraphpieces::isContinued(block))
+        return; // the paragraph goes on in the next block
     const bool pageBreak =
         level == 0 && (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter);
     // A \page right after a paragraph end only marks that paragraph: an empty paragraph
