@@ -175,6 +175,11 @@ private slots:
         QTest::newRow("line breaks in one paragraph")
             << "{\\rtf1 " + QByteArray("a\\line ").repeated(50'000) + "\\par}" << 2'000'000.0
             << false;
+        // 20,000 lines of 300 points reach past the 8,388,607 pixels the layout once took
+        // for a page and waited at for a page break.
+        QTest::newRow("document taller than eight million pixels")
+            << "{\\rtf1\\fs600 " + QByteArray("x\\par ").repeated(20'000) + "}" << 12'000'000.0
+            << false;
         QByteArray fonts;
         QByteArray runs;
         for (int i = 0; i < 4096; ++i)

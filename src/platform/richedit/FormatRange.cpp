@@ -1,5 +1,6 @@
 #include "FormatRange.h"
 
+#include "LayoutLimits.h"
 #include "ParagraphPieces.h"
 #include "RichTextBox.h"
 #include "Units.h"
@@ -116,6 +117,7 @@ public:
         scaleIndents(m_copy, dpi.width() / units::pixelsPerInchX());
         m_copy->documentLayout()->setPaintDevice(m_device.get());
         m_copy->setTextWidth(lineWidth);
+        layoutlimits::keepPageHeight(*m_copy);
     }
 
     ~PageLayout() override { delete m_copy.data(); }

@@ -1,5 +1,7 @@
 #include "LayoutLimits.h"
 
+#include <QTextDocument>
+
 namespace layoutlimits {
 
 bool hasOverlongWord(QStringView text)
@@ -13,6 +15,13 @@ bool hasOverlongWord(QStringView text)
         }
     }
     return false;
+}
+
+void keepPageHeight(QTextDocument &document)
+{
+    const QSizeF page = document.pageSize();
+    if (page.height() <= 0)
+        document.setPageSize(QSizeF(page.width(), pageHeight));
 }
 
 } // namespace layoutlimits

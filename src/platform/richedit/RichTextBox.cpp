@@ -97,6 +97,7 @@ RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
     setObjectName(QStringLiteral("rtbDocumento"));
     setAccessibleName(QStringLiteral("Document"));
     setDocument(new EditorDocument(this));
+    layoutlimits::keepPageHeight(*document());
     QFont font(defaultFamily);
     font.setPointSizeF(defaultPointSize);
     document()->setDefaultFont(font);
@@ -344,12 +345,13 @@ void RichTextBox::setRightMargin(int twips)
     m_rightMarginTwips = twips;
     if (twips <= 0) {
         setLineWrapMode(QTextEdit::WidgetWidth);
-        return;
+    } else {
+        // Lines wrap this far from the left edge of the text, whatever the window's width.
+        const double margin = document()->documentMargin();
+        setLineWrapMode(QTextEdit::FixedPixelWidth);
+        setLineWrapColumnOrWidth(int(std::lround(units::twipsToPixelsX(twips) + 2 * margin)));
     }
-    // Lines wrap this far from the left edge of the text, whatever the window's width.
-    const double margin = document()->documentMargin();
-    setLineWrapMode(QTextEdit::FixedPixelWidth);
-    setLineWrapColumnOrWidth(int(std::lround(units::twipsToPixelsX(twips) + 2 * margin)));
+    layoutlimits::keepPageHeight(*document());
 }
 
 QString RichTextBox::SelText() const
@@ -530,6 +532,12 @@ void RichTextBox::mousePressEvent(QMouseEvent *event)
 {
     emit MouseDown();
     QTextEdit::mousePressEvent(event);
+}
+
+void RichTextBox::resizeEvent(QResizeEvent *event)
+{
+    QTextEdit::resizeEvent(event);
+    layoutlimits::keepPageHeight(*document());
 }
 
 QMimeData *RichTextBox::createMimeDataFromSelection() const
