@@ -9,15 +9,12 @@ class QTextBlock;
 class QTextCursor;
 
 // The toolkit lays a paragraph out in one piece, and lays it out again whenever the cursor
-// moves in it: a paragraph of millions of characters takes a minute to open. A paragraph
-// of some thousand lines that reaches past 8,388,607 pixels from the top of the document
-// is never laid out at all (the layout waits for a page break that never comes). The
-// editor therefore holds a paragraph longer than maxLength characters or with more than
-// maxLineBreaks line breaks as several blocks, its pieces; every
-// block after the first continues the paragraph (a property of its block format). The
-// boundary between two pieces is no character of the text: the functions here join the
-// pieces again wherever text or positions leave the editor, and editing treats the pieces
-// as one paragraph.
+// moves in it: a paragraph of millions of characters, or of hundreds of thousands of
+// lines, takes minutes to open. The editor therefore holds a paragraph longer than maxLength
+// characters or with more than maxLineBreaks line breaks as several blocks, its pieces; every block
+// after the first continues the paragraph (a property of its block format). The boundary between
+// two pieces is no character of the text: the functions here join the pieces again wherever text or
+// positions leave the editor, and editing treats the pieces as one paragraph.
 namespace paragraphpieces {
 
 // Such a paragraph is split into pieces of at most pieceLength characters, cut after a
