@@ -29,6 +29,7 @@ import tempfile
 import time
 
 from Xlib import X, XK, display as xdisplay
+from Xlib.protocol import event as xevent
 from Xlib.ext import damage, xtest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -98,10 +99,32 @@ class Screen:
         self.damage = self.root.damage_create(damage.DamageReportRawRectangles)
         self.atom_active = self.d.intern_atom("_NET_ACTIVE_WINDOW")
         self.atom_pid = self.d.intern_atom("_NET_WM_PID")
+        self.atom_protocols = self.d.intern_atom("WM_PROTOCOLS")
+        self.atom_ping = self.d.intern_atom("_NET_WM_PING")
+        # Programs answer a ping on the root window, with this mask.
+        self.root.change_attributes(event_mask=X.StructureNotifyMask)
         self.d.sync()
 
     def grab(self, x, y, w, h):
         return self.root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF).data
+
+    def ping(self, window_id, timeout=120):
+        """Waits until the program owning the window has worked through its events."""
+        window = self.d.create_resource_object("window", window_id)
+        stamp = int(time.time() * 1000) & 0xFFFFFFFF
+        window.send_event(xevent.ClientMessage(
+            window=window, client_type=self.atom_protocols,
+            data=(32, [self.atom_ping, stamp, window_id, 0, 0])), event_mask=0)
+        self.d.flush()
+        end = time.perf_counter() + timeout
+        while time.perf_counter() < end:
+            select.select([self.d.fileno()], [], [], 0.05)
+            while self.d.pending_events():
+                e = self.d.next_event()
+                if e.type == X.ClientMessage and e.client_type == self.atom_protocols and \
+                        e.data[1][0] == self.atom_ping and e.data[1][1] == stamp:
+                    return
+        raise TimeoutError("no answer to a ping")
 
     def wait_drawn(self, timeout):
         """Waits until the server reports drawing (or timeout seconds); drains the events."""
@@ -183,7 +206,7 @@ class Screen:
                             window.get_attributes().map_state == X.IsViewable:
                         geometry = window.get_geometry()
                         origin = window.translate_coords(self.root, 0, 0)
-                        return (-origin.x, -origin.y, geometry.width, geometry.height)
+                        return (-origin.x, -origin.y, geometry.width, geometry.height, window.id)
                 except Exception:
                     pass
         return None
@@ -231,7 +254,7 @@ class Program:
         pid = self.process.pid
 
         def menu_strip(window):
-            x, y, w, _ = window
+            x, y, w, _ = window[:4]
             return self.screen.grab(x, y + 4, w, 12)  # the menu bar's text
 
         def painted():
@@ -249,7 +272,9 @@ class Program:
         return time.perf_counter() - t0, menu_reference
 
     def settle(self, quiet=0.3, timeout=120):
-        """Waits until nothing but the caret and the clock has been drawn for a while."""
+        """Waits until the program has handled what was sent and nothing but the caret and
+        the clock has been drawn for a while."""
+        self.screen.ping(self.window[4], timeout)
         end = time.perf_counter() + timeout
         last = time.perf_counter()
         while time.perf_counter() - last < quiet and time.perf_counter() < end:
@@ -257,7 +282,10 @@ class Program:
             ready, _, _ = select.select([self.screen.d.fileno()], [], [], quiet / 3)
             while self.screen.d.pending_events():
                 event = self.screen.d.next_event()
-                if getattr(event, "area", None) is not None and event.area.width > 3:
+                area = getattr(event, "area", None)
+                # Not the caret's blinking, nor the status bar's clock at the bottom.
+                if area is not None and area.width > 3 and \
+                        area.y + area.height < self.screen.height - 30:
                     last = time.perf_counter()
 
     def open_dialog(self):
@@ -306,7 +334,7 @@ class Band:
     scroll bar out."""
 
     def __init__(self, screen, window, top):
-        x, y, w, h = window
+        x, y, w, h = window[:4]
         self.screen = screen
         y += top  # below the menu bar and toolbar
         h -= top + 24  # not the status bar's clock
@@ -345,7 +373,7 @@ class Band:
             b = after[r * w * 4:(r + 1) * w * 4]
             first = min(first, next((i for i in range(w) if a[i * 4:i * 4 + 3] != b[i * 4:i * 4 + 3]), w))
         left = max(0, first - 16)
-        self.x, self.y, self.w, self.h = x + left, y + top, min(96, w - left), height
+        self.x, self.y, self.w, self.h = x + left, y + top, min(360, w - left), height
         self.typed = self.grab()  # the line with the character typed
         log(f"  band {self.x},{self.y} {self.w}x{self.h}")
 
@@ -359,14 +387,22 @@ class Band:
         return changed_columns(self.typed, self.grab(), self.w) <= 2
 
 
-def keystrokes(screen, band, count):
+def keystrokes(screen, new_band, count):
+    """Times count keystrokes; one whose character is not seen (the line moved: a wrap or a
+    scroll) is left out and the caret's line is found again."""
     times = []
+    band = new_band()
     for _ in range(count):
         screen.wait_drawn(0.05)
         reference = band.grab()
         t0 = time.perf_counter()
         screen.type(TYPED)
-        screen.until(lambda: band.changed(reference), 30, "typed character")
+        try:
+            screen.until(lambda: band.changed(reference), 10, "typed character")
+        except TimeoutError:
+            log("  a keystroke was not seen; finding the caret's line again")
+            band = new_band()
+            continue
         times.append(time.perf_counter() - t0)
     return times
 
@@ -381,7 +417,7 @@ def place_caret(screen, window, where):
         # in the text at the middle of the view.
         screen.key("Home", ["Control_L"])
         time.sleep(0.5)
-        x, y, w, h = window
+        x, y, w, h = window[:4]
         row = screen.grab(x, y + h // 2, w, 1)
         white = [i for i in range(w) if row[i * 4:i * 4 + 3] == b"\xff\xff\xff"]
         right = max(white)
@@ -470,9 +506,9 @@ def main():
                         program.close_completions()
                         if run == 0:
                             screen.key("Return")
-                            program.settle(quiet=1.0)
+                            program.settle(quiet=0.5)
                             screen.key("Home", ["Control_L"])
-                            time.sleep(0.5)
+                            program.settle()
                             open_bands[name] = Band(screen, program.window, EDITOR_TOP[kind])
                         else:
                             band = open_bands[name]
@@ -489,9 +525,10 @@ def main():
                         continue
                     for where in places:
                         place_caret(screen, program.window, where)
-                        band = Band(screen, program.window, EDITOR_TOP[kind])
+                        program.settle()
                         add(f"keystroke, {name}, caret at the {where}", kind,
-                            keystrokes(screen, band, args.keys))
+                            keystrokes(screen, lambda: Band(screen, program.window,
+                                                            EDITOR_TOP[kind]), args.keys))
                     log(kind, "run", run, name, "done")
                 except (TimeoutError, RuntimeError) as error:
                     log(kind, "run", run, name, "failed:", error)
