@@ -48,6 +48,8 @@ DOCUMENTS = {
 }
 # Where the document area starts in each window (below the menu bar and toolbar).
 EDITOR_TOP = {"tinora": 46, "bare": 20}
+# What lies below it: Tinora's status bar, whose clock changes every second.
+BELOW_EDITOR = {"tinora": 24, "bare": 0}
 TYPED = "m"  # a wide letter, so its glyph is told from the caret
 
 started = []  # processes to end on the way out
@@ -333,11 +335,11 @@ class Band:
     changed, and the columns from the first change (where the caret was) on, which keeps the
     scroll bar out."""
 
-    def __init__(self, screen, window, top):
+    def __init__(self, screen, window, top, bottom):
         x, y, w, h = window[:4]
         self.screen = screen
         y += top  # below the menu bar and toolbar
-        h -= top + 24  # not the status bar's clock
+        h -= top + bottom  # not the status bar's clock
         w -= 24  # nor the scroll bar, which moves while the rest is laid out
         before = screen.grab(x, y, w, h)
         screen.type(TYPED)
@@ -486,6 +488,7 @@ def main():
 
     def add(figure, kind, values):
         results.setdefault((figure, kind), []).extend(values)
+        log(f"  {kind}: {figure}: " + " ".join(f"{v * 1000:.1f}" for v in values))
 
     kinds = [args.only] if args.only else list(PROGRAMS)
     for kind in kinds:
@@ -509,7 +512,7 @@ def main():
                             program.settle(quiet=0.5)
                             screen.key("Home", ["Control_L"])
                             program.settle()
-                            open_bands[name] = Band(screen, program.window, EDITOR_TOP[kind])
+                            open_bands[name] = Band(screen, program.window, EDITOR_TOP[kind], BELOW_EDITOR[kind])
                         else:
                             band = open_bands[name]
                             t0 = time.perf_counter()
@@ -528,7 +531,7 @@ def main():
                         program.settle()
                         add(f"keystroke, {name}, caret at the {where}", kind,
                             keystrokes(screen, lambda: Band(screen, program.window,
-                                                            EDITOR_TOP[kind]), args.keys))
+                                                            EDITOR_TOP[kind], BELOW_EDITOR[kind]), args.keys))
                     log(kind, "run", run, name, "done")
                 except (TimeoutError, RuntimeError) as error:
                     log(kind, "run", run, name, "failed:", error)
