@@ -442,12 +442,17 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--keys", type=int, default=20)
     parser.add_argument("--work", default="/tmp/tinora-bench")
-    parser.add_argument("--display", default=":117")
+    parser.add_argument("--display", default=None, help="default: the first free of :150-:199")
     parser.add_argument("--only", choices=list(PROGRAMS))
     parser.add_argument("--docs", default=",".join(DOCUMENTS))
     parser.add_argument("--no-build", action="store_true")
     args = parser.parse_args()
     docs = args.docs.split(",")
+    if args.display is None:
+        free = [n for n in range(150, 200) if not os.path.exists(f"/tmp/.X{n}-lock")]
+        if not free:
+            sys.exit("no free display among :150-:199; name one with --display")
+        args.display = f":{free[0]}"
 
     if not args.no_build:
         subprocess.run([os.path.join(ROOT, "bench", "make-docs.sh"), args.work], check=True)
