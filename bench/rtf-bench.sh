@@ -17,19 +17,7 @@ lo_profile="-env:UserInstallation=file://$work/profile"
 
 # About 10 MB of LibreOffice RTF from a generated HTML document; the 50 MB file repeats
 # its body five times.
-if [ ! -f "$work/doc10.rtf" ]; then
-    "$root/bench/gen-doc.py" 15000 > "$work/doc10.html"
-    soffice "$lo_profile" --headless --norestore --infilter="HTML (StarWriter)" --convert-to rtf --outdir "$work" "$work/doc10.html" >/dev/null 2>&1
-fi
-if [ ! -f "$work/doc50.rtf" ]; then
-    /usr/bin/python3 - "$work/doc10.rtf" "$work/doc50.rtf" <<'PY'
-import sys
-data = open(sys.argv[1], "rb").read()
-start = data.index(b"\\pard\\plain")
-end = data.rindex(b"}")
-open(sys.argv[2], "wb").write(data[:end] + data[start:end] * 4 + b"}")
-PY
-fi
+"$root/bench/make-docs.sh" "$work"
 
 measure() { # LABEL COMMAND...: wall time and peak memory
     label=$1
