@@ -1,6 +1,7 @@
 // rtf-load-bench FILE.rtf [OUT.rtf]: times reading the file into a document the way the
-// editor does, laying all of it out (what scrolling through it costs), and writing it
-// back; prints the figures. Peak memory: run it under
+// editor does, laying all of it out (what the first scroll through it costs), painting it
+// screen by screen once it is laid out (what scrolling through it costs after that), and
+// writing it back; prints the figures. Peak memory: run it under
 // /usr/bin/time -v.
 
 #include "DocumentFile.h"
@@ -10,9 +11,33 @@
 #include <QElapsedTimer>
 #include <QFont>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QTextDocument>
 #include <cstdio>
 #include <cstdlib>
+
+namespace {
+
+// Paints the laid-out document from top to bottom one 800 x 600 screen at a time, as
+// paging down through it does; returns the number of screens.
+int paintScreenByScreen(QTextDocument &document)
+{
+    constexpr int width = 800;
+    constexpr int height = 600;
+    QImage screen(width, height, QImage::Format_ARGB32_Premultiplied);
+    const double total = document.documentLayout()->documentSize().height();
+    int screens = 0;
+    for (double top = 0; top < total; top += height, ++screens) {
+        screen.fill(Qt::white);
+        QPainter painter(&screen);
+        painter.translate(0, -top);
+        document.drawContents(&painter, QRectF(0, top, width, height));
+    }
+    return screens;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -47,6 +72,9 @@ int main(int argc, char **argv)
     const QSizeF laidOut = document.documentLayout()->documentSize();
     const qint64 layoutMs = timer.elapsed();
     timer.restart();
+    const int screens = paintScreenByScreen(document);
+    const qint64 paintMs = timer.elapsed();
+    timer.restart();
     const QByteArray written = rtf::write(document);
     const qint64 writeMs = timer.elapsed();
     if (argc > 2 && !documentfile::write(QString::fromLocal8Bit(argv[2]), written, &error)) {
@@ -54,8 +82,8 @@ int main(int argc, char **argv)
         return EXIT_FAILURE;
     }
     std::printf("file %lld bytes, %d paragraphs, %d characters: read %lld ms, layout %lld ms "
-                "(%.0f px high), write %lld ms (%lld bytes)\n",
+                "(%.0f px high), paint %lld ms (%d screens), write %lld ms (%lld bytes)\n",
                 qint64(data.size()), document.blockCount(), document.characterCount(), readMs,
-                layoutMs, laidOut.height(), writeMs, qint64(written.size()));
+                layoutMs, laidOut.height(), paintMs, screens, writeMs, qint64(written.size()));
     return EXIT_SUCCESS;
 }
