@@ -6,6 +6,7 @@
 #include "FileDrops.h"
 #include "Icones.h"
 #include "LocaleText.h"
+#include "MenuMnemonics.h"
 #include "Platform.h"
 #include "RichTextBox.h"
 #include "Units.h"
@@ -191,6 +192,7 @@ void frmEditor::createActions()
 void frmEditor::createMenus()
 {
     QMenuBar *bar = menuBar();
+    new MenuMnemonics(bar);
 
     QMenu *file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuArquivo"));

@@ -5,8 +5,10 @@
 #include "MainWindowFixture.h"
 #include "frmEditor.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -58,6 +60,27 @@ private slots:
         QTRY_COMPARE(indicator->isEnabled(), !*before);
         pressKey(key); // leave the server as it was
         QTRY_COMPARE(indicator->isEnabled(), *before);
+    }
+
+    // "&File" and "&Format" share their letter: Alt+F opens File every time, not File and
+    // Format by turns.
+    void altFOpensTheFileMenuEveryTime()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            QSKIP("xdotool is not installed");
+        MainWindowFixture frame;
+        frame.editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame.editor));
+        auto *file = frame.editor.findChild<QMenu *>(QStringLiteral("mnuArquivo"));
+        QVERIFY(file);
+        for (int press = 0; press < 3; ++press) {
+            pressKey(QStringLiteral("alt+f"));
+            QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+            QCOMPARE(QApplication::activePopupWidget(), file);
+            pressKey(QStringLiteral("Escape"));
+            pressKey(QStringLiteral("Escape"));
+            QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+        }
     }
 
     void everyButtonShowsAPicture()
