@@ -18,14 +18,9 @@ using pastetest::patternImage;
 using pastetest::pictures;
 using pastetest::pngBytes;
 using testsupport::fileBytes;
+using testsupport::writeFile;
 
 namespace {
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QByteArray rtfWithPicture(const QByteArray &pictureWords, const QByteArray &bytes)
 {

@@ -18,13 +18,14 @@
 
 using testsupport::fileBytes;
 using testsupport::select;
+using testsupport::writeFile;
 
 namespace {
 
-bool writeFile(const QString &path, const QByteArray &bytes)
+// Writes the bytes to the path and opens that file in the editor.
+bool openFile(RichTextBox &editor, const QString &path, const QByteArray &bytes)
 {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    return writeFile(path, bytes) && editor.setFileName(path);
 }
 
 // Words that occur once each, so that a search finds one place only.
@@ -84,9 +85,8 @@ private slots:
         QFETCH(bool, split);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("in"));
-        QVERIFY(writeFile(path, file));
         RichTextBox editor;
-        QVERIFY(editor.setFileName(path));
+        QVERIFY(openFile(editor, path, file));
         const bool rich = rtf::isRtf(file);
         QCOMPARE(editor.document()->blockCount() > 3, split);
 
@@ -153,9 +153,8 @@ private slots:
         QFETCH(int, options);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("in.txt"));
-        QVERIFY(writeFile(path, numberedWords(60000)));
         RichTextBox editor;
-        QVERIFY(editor.setFileName(path));
+        QVERIFY(openFile(editor, path, numberedWords(60000)));
         const QString text = editor.Text();
         const int start = boundary(editor, piece) + from;
         const QString needle = text.mid(start, length);
@@ -175,9 +174,8 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("in.txt"));
-        QVERIFY(writeFile(path, "w12x " + numberedWords(60000)));
         RichTextBox editor;
-        QVERIFY(editor.setFileName(path));
+        QVERIFY(openFile(editor, path, "w12x " + numberedWords(60000)));
         const int expected = int(editor.Text().indexOf(QLatin1String(" w4000 "))) + 1;
         QVERIFY(expected > boundary(editor));
         QCOMPARE(editor.Find(QStringLiteral("W4000"), 0, std::nullopt, RichTextBox::FindWholeWord),
@@ -219,9 +217,8 @@ private slots:
         QFETCH(QString, inserted);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("in.txt"));
-        QVERIFY(writeFile(path, numberedWords(30000) + "\nlast"));
         RichTextBox editor;
-        QVERIFY(editor.setFileName(path));
+        QVERIFY(openFile(editor, path, numberedWords(30000) + "\nlast"));
         const QString before = editor.Text();
         const int boundary = ::boundary(editor);
         const int secondPiece = editor.document()->begin().next().position();
@@ -272,9 +269,8 @@ private slots:
         QFETCH(int, how);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("in.txt"));
-        QVERIFY(writeFile(path, numberedWords(30000) + "\nlast"));
         RichTextBox editor;
-        QVERIFY(editor.setFileName(path));
+        QVERIFY(openFile(editor, path, numberedWords(30000) + "\nlast"));
         const QString before = editor.Text();
         const int at = boundary(editor) + 5;
         const int position = editor.document()->begin().next().position() + 5;
@@ -300,9 +296,9 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("in.rtf"));
-        QVERIFY(writeFile(path, "{\\rtf1\\ansi " + numberedWords(25000) + "{\\i tail}\\par}"));
         RichTextBox editor;
-        QVERIFY(editor.setFileName(path));
+        QVERIFY(
+            openFile(editor, path, "{\\rtf1\\ansi " + numberedWords(25000) + "{\\i tail}\\par}"));
         const int boundary = ::boundary(editor);
         select(editor, boundary - 5, boundary + 6);
         editor.copy();
