@@ -1,5 +1,6 @@
 #include "DialogFixture.h"
 #include "DirListBox.h"
+#include "DocumentPictures.h"
 #include "DriveListBox.h"
 #include "FileListBox.h"
 #include "PictureFolder.h"
@@ -62,15 +63,8 @@ bool clickEntry(QListWidget *list, const QString &text, bool twice = false)
 QList<QSize> picturesIn(const RichTextBox *editor)
 {
     QList<QSize> sizes;
-    for (QTextBlock block = editor->document()->begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat format = it.fragment().charFormat();
-            if (format.isImageFormat()) {
-                const QTextImageFormat image = format.toImageFormat();
-                sizes.append(QSize(qRound(image.width()), qRound(image.height())));
-            }
-        }
-    }
+    for (const testsupport::Picture &picture : testsupport::pictures(*editor->document()))
+        sizes.append(picture.size.toSize());
     return sizes;
 }
 

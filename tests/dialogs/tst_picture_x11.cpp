@@ -3,6 +3,7 @@
 // Save command and opened again through Open.
 #include "DialogFixture.h"
 #include "DirListBox.h"
+#include "DocumentPictures.h"
 #include "FileListBox.h"
 #include "PictureFolder.h"
 #include "RichTextBox.h"
@@ -15,6 +16,8 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTextBlock>
+
+using testsupport::pictures;
 
 namespace {
 constexpr int saveRichTextPosition = 2;
@@ -36,25 +39,6 @@ QByteArray readClipboard(const QString &target)
         return {};
     }
     return xclip.exitCode() == 0 ? xclip.readAllStandardOutput() : QByteArray();
-}
-
-// The pictures of the document with the size each is shown at, and the picture itself.
-QList<QPair<QSize, QImage>> picturesIn(const RichTextBox *editor)
-{
-    QList<QPair<QSize, QImage>> found;
-    for (QTextBlock block = editor->document()->begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat format = it.fragment().charFormat();
-            if (!format.isImageFormat())
-                continue;
-            const QTextImageFormat image = format.toImageFormat();
-            const QVariant resource =
-                editor->document()->resource(QTextDocument::ImageResource, QUrl(image.name()));
-            found.append({QSize(qRound(image.width()), qRound(image.height())),
-                          qvariant_cast<QImage>(resource)});
-        }
-    }
-    return found;
 }
 
 bool redAndBlue(const QImage &image)
@@ -117,9 +101,9 @@ void PictureX11Test::insertedPictureIsOnClipboardAndSurvivesSaving()
                       Qt::LeftButton);
 
     // The keystroke reaches the editor after the dialog has gone.
-    QTRY_COMPARE(picturesIn(editor).size(), 1);
-    QCOMPARE(picturesIn(editor).first().first, QSize(40, 30));
-    QVERIFY(redAndBlue(picturesIn(editor).first().second));
+    QTRY_COMPARE(pictures(*editor->document()).size(), 1);
+    QCOMPARE(pictures(*editor->document()).first().size.toSize(), QSize(40, 30));
+    QVERIFY(redAndBlue(pictures(*editor->document()).first().image));
     QCOMPARE(editor->Text().remove(QChar::ObjectReplacementCharacter),
              QStringLiteral("before after"));
     QVERIFY(DialogFixture::openDialog<frmInserirFigura>() == nullptr);
@@ -147,11 +131,11 @@ void PictureX11Test::insertedPictureIsOnClipboardAndSurvivesSaving()
     frame.mnuAbrir_Click();
     frmModelo *reopened = frame.activeDocument();
     QVERIFY(reopened && reopened->rtbDocumento() != editor);
-    const auto pictures = picturesIn(reopened->rtbDocumento());
-    QCOMPARE(pictures.size(), 1);
-    QCOMPARE(pictures.first().first, QSize(40, 30));
-    QCOMPARE(pictures.first().second.size(), QSize(40, 30));
-    QVERIFY(redAndBlue(pictures.first().second));
+    const auto shown = pictures(*reopened->rtbDocumento()->document());
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().size.toSize(), QSize(40, 30));
+    QCOMPARE(shown.first().image.size(), QSize(40, 30));
+    QVERIFY(redAndBlue(shown.first().image));
     QCOMPARE(reopened->rtbDocumento()->Text().remove(QChar::ObjectReplacementCharacter),
              QStringLiteral("before after"));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DocumentPictures.h"
 #include "RichTextBox.h"
 #include "rtf/Rtf.h"
 
@@ -35,16 +36,8 @@ inline QByteArray pngBytes(const QImage &image)
 inline QList<QImage> pictures(const QTextDocument &document)
 {
     QList<QImage> images;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat format = it.fragment().charFormat();
-            if (!format.isImageFormat())
-                continue;
-            const QVariant resource = document.resource(QTextDocument::ImageResource,
-                                                        QUrl(format.toImageFormat().name()));
-            images.append(qvariant_cast<QImage>(resource));
-        }
-    }
+    for (const testsupport::Picture &picture : testsupport::pictures(document))
+        images.append(picture.image);
     return images;
 }
 

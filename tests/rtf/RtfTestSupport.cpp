@@ -117,23 +117,6 @@ QImage testImage(int width, int height)
     return image;
 }
 
-QList<PictureInfo> pictures(const QTextDocument &document)
-{
-    QList<PictureInfo> found;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat format = it.fragment().charFormat();
-            if (!format.isImageFormat())
-                continue;
-            const QTextImageFormat image = format.toImageFormat();
-            const QVariant resource =
-                document.resource(QTextDocument::ImageResource, QUrl(image.name()));
-            found.append({QSizeF(image.width(), image.height()), qvariant_cast<QImage>(resource)});
-        }
-    }
-    return found;
-}
-
 namespace {
 QString frameStructure(QTextFrame::iterator it);
 

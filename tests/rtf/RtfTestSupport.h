@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DocumentPictures.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QList>
@@ -35,12 +37,7 @@ QByteArray hex(const QByteArray &bytes);
 QByteArray png(const QImage &image);
 QImage testImage(int width, int height);
 
-// The document's pictures: their size in document pixels and their image.
-struct PictureInfo {
-    QSizeF size;
-    QImage image;
-};
-QList<PictureInfo> pictures(const QTextDocument &document);
+using testsupport::pictures;
 
 // The document's shape as text: paragraphs on lines; a table as "[cell | cell / cell]",
 // rows separated by " / ", a cell's paragraphs by "\n"; a merged cell followed by its
