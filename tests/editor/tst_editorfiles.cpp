@@ -204,6 +204,57 @@ private slots:
         QVERIFY(!editor.Text().contains(QChar(0)));
     }
 
+    // Laying a document out on pages keeps a tall one from hanging the layout, but makes
+    // every edit lay out all tables below it again: only a document that may get tall
+    // has pages, whether it was opened so or grew so by typing or pasting.
+    void onlyDocumentsThatMayGrowTallAreLaidOutOnPages_data()
+    {
+        QTest::addColumn<QByteArray>("opened");
+        QTest::addColumn<QString>("added"); // inserted in one piece after opening, 300 pt
+        QTest::addColumn<bool>("pages");
+        const QByteArray row =
+            "\\trowd\\cellx2000\\cellx4000\\pard\\intbl one\\cell two\\cell\\row ";
+        QTest::newRow("short document with tables")
+            << "{\\rtf1 " + QByteArray("text\\par ").repeated(500) + row.repeated(200) + "}"
+            << QString() << false;
+        QTest::newRow("20,000 lines of 300 points")
+            << "{\\rtf1\\fs600 " + QByteArray("x\\par ").repeated(20'000) + "}" << QString()
+            << true;
+        QTest::newRow("short document, then 20,000 lines of 300 points pasted")
+            << QByteArray("{\\rtf1 text\\par}") << QStringLiteral("x\n").repeated(20'000) << true;
+    }
+
+    void onlyDocumentsThatMayGrowTallAreLaidOutOnPages()
+    {
+        QFETCH(QByteArray, opened);
+        QFETCH(QString, added);
+        QFETCH(bool, pages);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("doc.rtf"));
+        QVERIFY(writeFile(path, opened));
+        RichTextBox editor;
+        editor.resize(800, 600);
+        editor.setRightMargin(11'340); // lines wrap 20 cm from the left, as in the program
+        QVERIFY(editor.setFileName(path));
+        editor.show();
+        editor.setRightMargin(10'000); // the editor takes its pages back: given again
+        QTextDocument *document = editor.document();
+        if (!added.isEmpty()) {
+            QTextCursor cursor(document);
+            cursor.movePosition(QTextCursor::End);
+            QTextCharFormat large;
+            large.setFontPointSize(300);
+            cursor.insertText(added, large);
+        }
+        QCOMPARE(document->pageSize().height() > 0, pages);
+        // Laid out to the end without waiting at the old page height for ever.
+        const double height =
+            document->documentLayout()->blockBoundingRect(document->lastBlock()).bottom();
+        QVERIFY2(height > 0, qPrintable(QString::number(height)));
+        if (pages)
+            QVERIFY2(height > 8'388'607, qPrintable(QString::number(height)));
+    }
+
     void foreignPicturesShownAsPlaceholdersAreTold()
     {
         QTemporaryDir dir;

@@ -1,6 +1,13 @@
 #include "LayoutLimits.h"
 
+#include "PictureFormat.h"
+
+#include <QHash>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextTable>
+
+#include <algorithm>
 
 namespace layoutlimits {
 
@@ -22,6 +29,126 @@ void keepPageHeight(QTextDocument &document)
     const QSizeF page = document.pageSize();
     if (page.height() <= 0)
         document.setPageSize(QSizeF(page.width(), pageHeight));
+}
+
+double HeightEstimate::at(double wrapWidth) const
+{
+    return wrapWidth > 0 ? area / wrapWidth + fixed : fixed;
+}
+
+HeightEstimate &HeightEstimate::operator+=(const HeightEstimate &other)
+{
+    area += other.area;
+    fixed += other.fixed;
+    return *this;
+}
+
+namespace {
+
+constexpr double pixelsPerPoint = 96.0 / 72.0;
+constexpr double lineSpacing = 1.5; // a line's height for a font's size
+
+double fontPixels(const QTextCharFormat &format, const QTextDocument &document)
+{
+    if (format.hasProperty(QTextFormat::FontPixelSize))
+        return format.intProperty(QTextFormat::FontPixelSize);
+    if (format.hasProperty(QTextFormat::FontPointSize))
+        return format.fontPointSize() * pixelsPerPoint;
+    const QFont font = document.defaultFont();
+    return font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * pixelsPerPoint;
+}
+
+// A line of that paragraph whose font asks for that height.
+double lineHeight(const QTextBlockFormat &format, double line)
+{
+    switch (format.lineHeightType()) {
+    case QTextBlockFormat::ProportionalHeight:
+        return line * std::max(1.0, format.lineHeight() / 100.0);
+    case QTextBlockFormat::FixedHeight:
+    case QTextBlockFormat::MinimumHeight:
+        return std::max(line, format.lineHeight());
+    default:
+        return line;
+    }
+}
+
+// Table cells wrap in their column: as if the width were shared by the columns.
+int columnsAt(const QTextDocument &document, int position)
+{
+    for (QTextFrame *frame = document.frameAt(position); frame; frame = frame->parentFrame()) {
+        if (const auto *table = qobject_cast<const QTextTable *>(frame))
+            return std::max(1, table->columns());
+    }
+    return 1;
+}
+
+} // namespace
+
+HeightEstimate estimateHeight(const QTextDocument &document, int from, int to)
+{
+    HeightEstimate estimate;
+    if (from >= to)
+        return estimate;
+    struct Sizes {
+        double font = 0;
+        double picture = -1; // a picture's shown height; -1 for text
+    };
+    QHash<int, Sizes> sizes; // by format index: the same few formats recur
+    const auto sizesOf = [&](int index, auto format) {
+        auto found = sizes.constFind(index);
+        if (found == sizes.cend()) {
+            const QTextCharFormat charFormat = format();
+            Sizes entry{fontPixels(charFormat, document), -1};
+            if (charFormat.isImageFormat()) {
+                const double height = charFormat.toImageFormat().height();
+                entry.picture = height > 0 ? height : pictureformat::maxShownHeight;
+            }
+            found = sizes.insert(index, entry);
+        }
+        return *found;
+    };
+    // A large range reads the text once; a few paragraphs each read their own.
+    const bool large = to - from > 100'000;
+    const QString all = large ? document.toRawText() : QString();
+    const bool tables = !document.rootFrame()->childFrames().isEmpty();
+    for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() < to;
+         block = block.next()) {
+        const int blockStart = block.position();
+        const QTextBlockFormat format = block.blockFormat();
+        if (blockStart >= from) {
+            const double size =
+                sizesOf(block.charFormatIndex(), [&] { return block.charFormat(); }).font;
+            estimate.fixed +=
+                format.topMargin() + format.bottomMargin() + lineHeight(format, size * lineSpacing);
+        }
+        const int columns = tables ? columnsAt(document, blockStart) : 1;
+        const QString own = large ? QString() : block.text();
+        const QStringView text =
+            large ? QStringView(all).mid(blockStart, block.length() - 1) : QStringView(own);
+        int position = blockStart;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int start = std::max(position, from);
+            const int end = std::min(position + fragment.length(), to);
+            position += fragment.length();
+            if (start >= end)
+                continue;
+            const Sizes entry =
+                sizesOf(fragment.charFormatIndex(), [&] { return fragment.charFormat(); });
+            if (entry.picture >= 0) {
+                estimate.fixed += (end - start) * entry.picture;
+                continue;
+            }
+            const double line = lineHeight(format, entry.font * lineSpacing);
+            estimate.area += double(end - start) * entry.font * line * columns;
+            const qsizetype first = std::min<qsizetype>(start - blockStart, text.size());
+            const qsizetype last = std::min<qsizetype>(end - blockStart, text.size());
+            const auto breaks =
+                std::count(text.cbegin() + first, text.cbegin() + last, QChar::LineSeparator);
+            estimate.fixed += double(breaks) * line;
+        }
+    }
+    return estimate;
 }
 
 } // namespace layoutlimits

@@ -10,6 +10,7 @@
 #include "PasteFilter.h"
 #include "PictureFormat.h"
 #include "PlainText.h"
+#include "TallDocumentGuard.h"
 #include "TextDirection.h"
 #include "Units.h"
 #include "rtf/Rtf.h"
@@ -97,7 +98,7 @@ RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
     setObjectName(QStringLiteral("rtbDocumento"));
     setAccessibleName(QStringLiteral("Document"));
     setDocument(new EditorDocument(this));
-    layoutlimits::keepPageHeight(*document());
+    m_tallDocumentGuard = new TallDocumentGuard(this);
     QFont font(defaultFamily);
     font.setPointSizeF(defaultPointSize);
     document()->setDefaultFont(font);
@@ -351,7 +352,7 @@ void RichTextBox::setRightMargin(int twips)
         setLineWrapMode(QTextEdit::FixedPixelWidth);
         setLineWrapColumnOrWidth(int(std::lround(units::twipsToPixelsX(twips) + 2 * margin)));
     }
-    layoutlimits::keepPageHeight(*document());
+    m_tallDocumentGuard->pageReset();
 }
 
 QString RichTextBox::SelText() const
@@ -454,6 +455,7 @@ bool RichTextBox::setFileName(const QString &path, QString *error)
                                  : QTextOption::WrapAtWordBoundaryOrAnywhere);
     QTextDocument *previous = document();
     setDocument(loaded);
+    m_tallDocumentGuard->documentSet();
     if (previous->parent() == this) // the editor's own default document goes by itself
         delete previous;
     setRightMargin(m_rightMarginTwips);
@@ -537,7 +539,7 @@ void RichTextBox::mousePressEvent(QMouseEvent *event)
 void RichTextBox::resizeEvent(QResizeEvent *event)
 {
     QTextEdit::resizeEvent(event);
-    layoutlimits::keepPageHeight(*document());
+    m_tallDocumentGuard->pageReset();
 }
 
 QMimeData *RichTextBox::createMimeDataFromSelection() const

@@ -9,6 +9,7 @@
 struct FORMATRANGE;
 class QTextBlockFormat;
 class QTextCharFormat;
+class TallDocumentGuard;
 
 // The rich-text editor control. It offers the selection's character and paragraph
 // formats in the program's units (points, twips, &H00BBGGRR& colours, alignment codes),
@@ -113,6 +114,7 @@ private:
     bool insertPicture(const QImage &image);
     static QString placeholderNotice(int placeholders);
 
+    TallDocumentGuard *m_tallDocumentGuard = nullptr;
     int m_rightMarginTwips = 0;
     QString m_fileName;
     QStringList m_loadWarnings;

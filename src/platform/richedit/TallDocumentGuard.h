@@ -1,0 +1,41 @@
+#pragma once
+
+#include "LayoutLimits.h"
+
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+
+class QTextDocument;
+class QTextEdit;
+
+// Gives the editor's document pages (layoutlimits::pageHeight) once it may grow tall
+// enough to reach the height where the layout stops, and leaves it without them before:
+// on pages the layout lays out every table after a change again, which made typing above
+// a hundred tables forty times slower. The estimate grows with every change and never
+// shrinks, so a document that once had pages keeps them until another is set; the laid
+// out height, as the layout reports it, gives them pages too.
+class TallDocumentGuard : public QObject {
+public:
+    explicit TallDocumentGuard(QTextEdit *editor);
+
+    // The editor has another document: estimates all of it.
+    void documentSet();
+    // The editor reset the document's page (a resize or another wrap width): gives it
+    // pages again when it needs them.
+    void pageReset();
+
+    bool givesPages() const;
+
+private:
+    void onContentsChange(int from, int removed, int added);
+    void onDocumentSizeChanged(const QSizeF &size);
+    void givePagesWhenTall(double height);
+
+    QTextEdit *m_editor;
+    QPointer<QTextDocument> m_document;
+    QMetaObject::Connection m_contents;
+    QMetaObject::Connection m_size;
+    layoutlimits::HeightEstimate m_estimate;
+    bool m_tall = false;
+};
