@@ -454,11 +454,13 @@ bool RichTextBox::setFileName(const QString &path, QString *error)
     setWordWrapMode(overlongWord ? QTextOption::WrapAnywhere
                                  : QTextOption::WrapAtWordBoundaryOrAnywhere);
     QTextDocument *previous = document();
+    // A page of no size keeps the document from being laid out before the editor gives it
+    // its width (the toolkit lays out a table whole, so each layout of a long one counts).
+    loaded->setPageSize(QSizeF(0, 0));
     setDocument(loaded);
     m_tallDocumentGuard->documentSet();
     if (previous->parent() == this) // the editor's own default document goes by itself
         delete previous;
-    setRightMargin(m_rightMarginTwips);
     moveCursor(QTextCursor::Start);
     m_fileName = path;
     m_loadWarnings = warnings;
