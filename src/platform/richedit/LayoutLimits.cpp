@@ -107,9 +107,9 @@ HeightEstimate estimateHeight(const QTextDocument &document, int from, int to)
         }
         return *found;
     };
-    // A large range reads the text once; a few paragraphs each read their own.
-    const bool large = to - from > 100'000;
-    const QString all = large ? document.toRawText() : QString();
+    // The whole document reads its text at once; a part, each of its paragraphs.
+    const bool whole = from == 0 && to >= document.characterCount();
+    const QString all = whole ? document.toRawText() : QString();
     const bool tables = !document.rootFrame()->childFrames().isEmpty();
     for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() < to;
          block = block.next()) {
@@ -122,9 +122,9 @@ HeightEstimate estimateHeight(const QTextDocument &document, int from, int to)
                 format.topMargin() + format.bottomMargin() + lineHeight(format, size * lineSpacing);
         }
         const int columns = tables ? columnsAt(document, blockStart) : 1;
-        const QString own = large ? QString() : block.text();
+        const QString own = whole ? QString() : block.text();
         const QStringView text =
-            large ? QStringView(all).mid(blockStart, block.length() - 1) : QStringView(own);
+            whole ? QStringView(all).mid(blockStart, block.length() - 1) : QStringView(own);
         int position = blockStart;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
