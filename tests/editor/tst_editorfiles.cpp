@@ -2,6 +2,7 @@
 // repeated saves, and what saving does to the file it replaces.
 #include "DocumentFile.h"
 #include "EditorTestSupport.h"
+#include "LayoutLimits.h"
 #include "PasteTestSupport.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -253,6 +254,55 @@ private slots:
         QVERIFY2(height > 0, qPrintable(QString::number(height)));
         if (pages)
             QVERIFY2(height > 8'388'607, qPrintable(QString::number(height)));
+    }
+
+    // Pages come from the estimate before the layout gets far: it must not fall short of
+    // the height the layout reaches, whatever makes the text tall.
+    void heightEstimateIsNoLessThanTheLaidOutHeight_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        const QByteArray words = QByteArray("lorem ipsum dolor sit amet ").repeated(40);
+        const QByteArray picture = "{\\pict\\pngblip\\picwgoal1440\\pichgoal2880 " +
+                                   pngBytes(patternImage(2, 4)).toHex() + "}";
+        QTest::newRow("plain paragraphs") << ("\\pard " + words + "\\par ").repeated(50);
+        QTest::newRow("72 points") << ("\\pard\\fs144 " + words + "\\par ").repeated(20);
+        QTest::newRow("double spacing")
+            << ("\\pard\\sl480\\slmult1 " + words + "\\par ").repeated(30);
+        QTest::newRow("exact spacing")
+            << ("\\pard\\sl-900\\slmult0 " + words + "\\par ").repeated(20);
+        QTest::newRow("space around paragraphs")
+            << ("\\pard\\sb1200\\sa1200 " + words + "\\par ").repeated(20);
+        QTest::newRow("line breaks")
+            << "\\pard " + QByteArray("a\\line ").repeated(2000) + "\\par ";
+        QTest::newRow("pictures") << "\\pard " + picture.repeated(40) + "\\par ";
+        QTest::newRow("narrow column")
+            << ("\\trowd\\cellx9000\\cellx9300\\pard\\intbl x\\cell " + words + "\\cell\\row ")
+                   .repeated(5);
+        QTest::newRow("list items")
+            << ("\\pard\\ls1\\li720\\fi-360 " + words + "\\par ").repeated(30);
+    }
+
+    void heightEstimateIsNoLessThanTheLaidOutHeight()
+    {
+        QFETCH(QByteArray, body);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tall.rtf"));
+        QVERIFY(writeFile(path, "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc23{\\leveltext"
+                                "\\'01\\u8226 ?;}}\\listid1}}{\\*\\listoverridetable{\\listoverride"
+                                "\\listid1\\ls1}}" +
+                                    body + "}"));
+        RichTextBox editor;
+        editor.resize(800, 600);
+        editor.setRightMargin(11'340);
+        QVERIFY(editor.setFileName(path));
+        QTextDocument *document = editor.document();
+        const double height =
+            document->documentLayout()->blockBoundingRect(document->lastBlock()).bottom();
+        const double estimate =
+            layoutlimits::estimateHeight(*document, 0, document->characterCount())
+                .at(document->pageSize().width());
+        QVERIFY2(height > 100 && estimate >= height,
+                 qPrintable(QStringLiteral("%1 estimated, %2 laid out").arg(estimate).arg(height)));
     }
 
     void foreignPicturesShownAsPlaceholdersAreTold()

@@ -72,14 +72,52 @@ double lineHeight(const QTextBlockFormat &format, double line)
     }
 }
 
-// Table cells wrap in their column: as if the width were shared by the columns.
-int columnsAt(const QTextDocument &document, int position)
+// How many times narrower than the width of the text a table's narrowest column is: its
+// cells' lines hold that many times fewer characters. Columns of no given width count as
+// sharing what the given ones leave.
+double tableNarrowing(const QTextTable &table)
 {
-    for (QTextFrame *frame = document.frameAt(position); frame; frame = frame->parentFrame()) {
-        if (const auto *table = qobject_cast<const QTextTable *>(frame))
-            return std::max(1, table->columns());
+    const int columns = std::max(1, table.columns());
+    const QList<QTextLength> widths = table.format().columnWidthConstraints();
+    double fixedTotal = 0;
+    double fixedNarrowest = 0;
+    double percentNarrowest = 100;
+    int given = 0;
+    for (const QTextLength &width : widths) {
+        if (width.type() == QTextLength::FixedLength && width.rawValue() > 0) {
+            fixedTotal += width.rawValue();
+            fixedNarrowest =
+                fixedNarrowest > 0 ? std::min(fixedNarrowest, width.rawValue()) : width.rawValue();
+            ++given;
+        } else if (width.type() == QTextLength::PercentageLength && width.rawValue() > 0) {
+            percentNarrowest = std::min(percentNarrowest, width.rawValue());
+            ++given;
+        }
     }
-    return 1;
+    double narrowing = columns; // columns sharing the width alike
+    if (fixedNarrowest > 0)
+        narrowing = std::max(narrowing, fixedTotal / fixedNarrowest);
+    if (percentNarrowest < 100)
+        narrowing = std::max(narrowing, 100 / percentNarrowest);
+    return given == int(widths.size()) ? narrowing : narrowing * 2;
+}
+
+// The narrowing of the tables the position lies in, nested ones multiplied; worked out
+// once for each table.
+double narrowingAt(const QTextDocument &document, int position,
+                   QHash<const QTextFrame *, double> &tables)
+{
+    double narrowing = 1;
+    for (QTextFrame *frame = document.frameAt(position); frame; frame = frame->parentFrame()) {
+        const auto *table = qobject_cast<const QTextTable *>(frame);
+        if (!table)
+            continue;
+        auto found = tables.constFind(table);
+        if (found == tables.cend())
+            found = tables.insert(table, tableNarrowing(*table));
+        narrowing *= *found;
+    }
+    return narrowing;
 }
 
 } // namespace
@@ -110,7 +148,8 @@ HeightEstimate estimateHeight(const QTextDocument &document, int from, int to)
     // The whole document reads its text at once; a part, each of its paragraphs.
     const bool whole = from == 0 && to >= document.characterCount();
     const QString all = whole ? document.toRawText() : QString();
-    const bool tables = !document.rootFrame()->childFrames().isEmpty();
+    const bool framed = !document.rootFrame()->childFrames().isEmpty();
+    QHash<const QTextFrame *, double> tables;
     for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() < to;
          block = block.next()) {
         const int blockStart = block.position();
@@ -121,7 +160,7 @@ HeightEstimate estimateHeight(const QTextDocument &document, int from, int to)
             estimate.fixed +=
                 format.topMargin() + format.bottomMargin() + lineHeight(format, size * lineSpacing);
         }
-        const int columns = tables ? columnsAt(document, blockStart) : 1;
+        const double narrowing = framed ? narrowingAt(document, blockStart, tables) : 1;
         const QString own = whole ? QString() : block.text();
         const QStringView text =
             whole ? QStringView(all).mid(blockStart, block.length() - 1) : QStringView(own);
@@ -140,7 +179,7 @@ HeightEstimate estimateHeight(const QTextDocument &document, int from, int to)
                 continue;
             }
             const double line = lineHeight(format, entry.font * lineSpacing);
-            estimate.area += double(end - start) * entry.font * line * columns;
+            estimate.area += double(end - start) * entry.font * line * narrowing;
             const qsizetype first = std::min<qsizetype>(start - blockStart, text.size());
             const qsizetype last = std::min<qsizetype>(end - blockStart, text.size());
             const auto breaks =

@@ -36,7 +36,7 @@ void keepPageHeight(QTextDocument &document);
 // own, each line break a line and each picture its height. It adds up as text is added
 // and is worked out at any wrap width.
 struct HeightEstimate {
-    double area = 0;  // width times height of the characters, times the columns of their table
+    double area = 0;  // width times height of the characters, times how narrow their column is
     double fixed = 0; // pixels that do not depend on the wrap width
 
     // Pixels at that wrap width (lines that do not wrap when it is 0 or less).
