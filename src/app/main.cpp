@@ -1,7 +1,9 @@
 #include "CommandLine.h"
 #include "DocumentRecovery.h"
+#include "FirstPaint.h"
 #include "Icones.h"
 #include "Platform.h"
+#include "ProgramIcon.h"
 #include "frmEditor.h"
 
 #include <QApplication>
@@ -46,10 +48,7 @@ int main(int argc, char *argv[])
     if (line.outcome != CommandLine::Outcome::Run)
         return line.report();
     QGuiApplication::setDesktopFileName(QStringLiteral(TINORA_APP_ID));
-    QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/tinora/icons/%1.png").arg(size));
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(programicon::firstPicture());
     Icones::chooseFallbackTheme();
 
     QtPlatform platform;
@@ -57,6 +56,8 @@ int main(int argc, char *argv[])
     frmEditor editor(platform.services());
     editor.setRecovery(&recovery);
     editor.Form_Load();
+    // The desktop gets the icon's larger sizes once the window is on the screen.
+    FirstPaint::then(editor, [] { QApplication::setWindowIcon(programicon::allSizes()); });
     // The files open once the frame is up, after "Document 1"; the last one is active.
     QTimer::singleShot(
         0, &editor, [&editor, files = line.files] { editor.documentCommands().OpenFiles(files); });

@@ -4,6 +4,7 @@
 
 #include "CommandLine.h"
 #include "FileDrops.h"
+#include "FirstPaint.h"
 #include "RichTextBox.h"
 #include "ScriptedPlatform.h"
 #include "frmEditor.h"
@@ -17,6 +18,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#ifdef TINORA_HAVE_X11
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
 
 namespace {
 
@@ -81,6 +87,9 @@ private slots:
     void dragThatCanOnlyMoveIsRefused();
     void nothingIsDroppedWhileADialogDisablesTheFrame();
     void programStartedWithFiles();
+    void workAfterTheFirstPaintRunsOnceWhenPainted();
+    void workAfterTheFirstPaintRunsLaterForAWindowNeverShown();
+    void programIconReachesTheDesktopInEverySize();
 
 private:
     QString m_rich;
@@ -269,6 +278,117 @@ void StartupX11Test::programStartedWithFiles()
     QTRY_VERIFY_WITH_TIMEOUT(!windowsNamed(lastFileActive).isEmpty(), 30000);
     QVERIFY(windowsNamed(QStringLiteral("^Open$")).isEmpty());
     QCOMPARE(program.state(), QProcess::Running);
+    program.terminate();
+    QVERIFY(program.waitForFinished(30000));
+}
+
+namespace {
+// A window that counts how often it has been painted.
+class CountedPaints : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override { ++paints; }
+};
+
+// The sizes in a top-level window's _NET_WM_ICON, in their order.
+QList<QSize> desktopIconSizes(unsigned long window)
+{
+    QList<QSize> sizes;
+#ifdef TINORA_HAVE_X11
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    Display *display = x11 ? x11->display() : nullptr;
+    if (!display)
+        return sizes;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char *data = nullptr;
+    const Atom icon = XInternAtom(display, "_NET_WM_ICON", False);
+    if (XGetWindowProperty(display, window, icon, 0, 1L << 24, False, XA_CARDINAL, &type, &format,
+                           &count, &remaining, &data) == Success &&
+        data && format == 32) {
+        // Width, height, then width x height pixels, for each size.
+        const auto *values = reinterpret_cast<const unsigned long *>(data);
+        for (unsigned long at = 0; at + 2 <= count; at += 2 + values[at] * values[at + 1])
+            sizes.append(QSize(int(values[at]), int(values[at + 1])));
+    }
+    if (data)
+        XFree(data);
+#else
+    Q_UNUSED(window);
+#endif
+    return sizes;
+}
+} // namespace
+
+void StartupX11Test::workAfterTheFirstPaintRunsOnceWhenPainted()
+{
+    CountedPaints window;
+    window.resize(200, 100);
+    window.show();
+    int runs = 0;
+    int paintsBefore = -1;
+    FirstPaint::then(window, [&] {
+        ++runs;
+        paintsBefore = window.paints;
+    });
+    QCOMPARE(runs, 0);
+    QTRY_COMPARE(runs, 1);
+    QVERIFY(paintsBefore >= 1);
+
+    // Later exposures run nothing more.
+    window.hide();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(50);
+    QCOMPARE(runs, 1);
+}
+
+void StartupX11Test::workAfterTheFirstPaintRunsLaterForAWindowNeverShown()
+{
+    CountedPaints window;
+    window.winId(); // a screen window that is never mapped
+    int runs = 0;
+    FirstPaint::then(window, [&] { ++runs; });
+    QCOMPARE(runs, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 3 * FirstPaint::latestMilliseconds);
+    QCOMPARE(window.paints, 0);
+
+    // A window that has no screen window, or one on the screen already, runs the work now.
+    QWidget unshown;
+    FirstPaint::then(unshown, [&] { ++runs; });
+    QCOMPARE(runs, 2);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    FirstPaint::then(window, [&] { ++runs; });
+    QCOMPARE(runs, 3);
+}
+
+void StartupX11Test::programIconReachesTheDesktopInEverySize()
+{
+#ifndef TINORA_HAVE_X11
+    QSKIP("built without X11");
+#endif
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        QSKIP("xdotool is not installed");
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(TINORA_PROGRAM));
+    QVERIFY(program.waitForStarted());
+    QString window;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(window = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                            QStringLiteral("--pid"), QString::number(program.processId())}))
+             .isEmpty(),
+        60000);
+    const unsigned long id = window.section(QLatin1Char('\n'), 0, 0).toULong();
+    // The 16-pixel picture is there from the start; the larger ones follow the first paint.
+    const QList<QSize> expected = {QSize(16, 16), QSize(32, 32),   QSize(48, 48),
+                                   QSize(64, 64), QSize(128, 128), QSize(256, 256)};
+    QTRY_COMPARE_WITH_TIMEOUT(desktopIconSizes(id), expected, 30000);
     program.terminate();
     QVERIFY(program.waitForFinished(30000));
 }
