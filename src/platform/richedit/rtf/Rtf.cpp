@@ -45,6 +45,41 @@ ReadResult read(const QByteArray &data, QTextDocument &document)
     return {true, {}, reader.warnings()};
 }
 
+SlicedRead::SlicedRead(const QByteArray &data, QTextDocument &document)
+    : m_data(data), m_document(document)
+{
+    document.setUndoRedoEnabled(false);
+    document.clear();
+    m_reader = std::make_unique<Reader>(document, data.size());
+    m_reader->start(std::string_view(m_data.constData(), std::size_t(m_data.size())));
+}
+
+SlicedRead::~SlicedRead() = default;
+
+bool SlicedRead::readSome(qint64 shown, std::chrono::steady_clock::time_point end)
+{
+    if (!m_more)
+        return false;
+    QTextCursor batch(&m_document);
+    batch.beginEditBlock(); // one layout pass for the slice
+    m_more = m_reader->readSome({shown, end});
+    batch.endEditBlock();
+    return m_more;
+}
+
+ReadResult SlicedRead::finish()
+{
+    QTextCursor batch(&m_document);
+    batch.beginEditBlock();
+    if (m_more)
+        m_more = m_reader->readSome({});
+    m_reader->finish();
+    batch.endEditBlock();
+    m_document.setProperty(keptGroupsProperty, QVariant::fromValue(m_reader->keptGroups()));
+    m_document.setProperty(keptTablesProperty, QVariant::fromValue(m_reader->keptTables()));
+    return {true, {}, m_reader->warnings()};
+}
+
 QStringList footnotes(const QTextDocument &document)
 {
     QStringList notes;

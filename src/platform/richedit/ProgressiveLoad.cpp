@@ -1,0 +1,115 @@
+#include "ProgressiveLoad.h"
+
+#include "LayoutLimits.h"
+#include "ParagraphPieces.h"
+#include "rtf/Rtf.h"
+
+#include <QSignalBlocker>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
+#include <chrono>
+
+ProgressiveLoad::Sizes ProgressiveLoad::sizes;
+
+namespace {
+std::chrono::steady_clock::time_point after(int milliseconds)
+{
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+}
+} // namespace
+
+ProgressiveLoad::ProgressiveLoad(const QByteArray &data, QTextDocument &document, QTextEdit &editor)
+    : m_document(&document), m_editor(&editor),
+      m_read(std::make_unique<rtf::SlicedRead>(data, document)), m_timer(new QTimer(this))
+{
+    m_timer->setSingleShot(true);
+    m_timer->setInterval(0);
+    connect(m_timer, &QTimer::timeout, this, &ProgressiveLoad::readSlice);
+    // The editor does not show the document yet: nothing to keep there.
+    m_more = m_read->readSome(sizes.firstSlice, after(sizes.firstSliceMilliseconds));
+    afterSlice(0);
+}
+
+ProgressiveLoad::~ProgressiveLoad() = default;
+
+void ProgressiveLoad::start()
+{
+    if (m_read)
+        m_timer->start();
+}
+
+void ProgressiveLoad::readSlice()
+{
+    const bool more =
+        m_more && read(
+                      [](rtf::SlicedRead &slices) {
+                          return slices.readSome(sizes.slice, after(sizes.sliceMilliseconds));
+                      },
+                      true);
+    if (more)
+        m_timer->start(); // the next slice after the events that wait
+    else
+        finish();
+}
+
+void ProgressiveLoad::finish()
+{
+    if (!m_read)
+        return;
+    m_timer->stop();
+    read(
+        [this](rtf::SlicedRead &slices) {
+            m_warnings = slices.finish().warnings;
+            return false;
+        },
+        false);
+    m_read.reset();
+    emit finished();
+}
+
+// Reads into the document shown by the editor. The editor's caret and selection stay where
+// they are, though the text goes in at the place of one at the end; with keepSelection
+// false, a selection that reaches the end goes on to the new end. The editor says nothing
+// of the change: it is the file's text, not an edit.
+template <typename Read> bool ProgressiveLoad::read(Read readSome, bool keepSelection)
+{
+    if (!m_document)
+        return m_more = false;
+    const int from = m_document->characterCount() - 1;
+    const QSignalBlocker quiet(m_editor.data());
+    QTextCursor caret = m_editor ? m_editor->textCursor() : QTextCursor();
+    const bool keep = keepSelection || !caret.hasSelection();
+    caret.setKeepPositionOnInsert(true);
+    m_reading = true;
+    m_more = readSome(*m_read);
+    afterSlice(from);
+    m_reading = false;
+    if (keep && m_editor) {
+        const QTextCursor now = m_editor->textCursor();
+        if (now.position() != caret.position() || now.anchor() != caret.anchor()) {
+            caret.setKeepPositionOnInsert(false);
+            m_editor->setTextCursor(caret);
+        }
+    }
+    return m_more;
+}
+
+// What the editor does after reading a whole file, done for each slice on what it added.
+void ProgressiveLoad::afterSlice(int from)
+{
+    // Before the pieces are cut, which may cut a long word.
+    if (!m_overlongWord) {
+        for (QTextBlock block = m_document->findBlock(from); block.isValid();
+             block = block.next()) {
+            if (layoutlimits::hasOverlongWord(block.text())) {
+                m_overlongWord = true;
+                emit overlongWordFound();
+                break;
+            }
+        }
+    }
+    paragraphpieces::split(*m_document, from);
+}
