@@ -16,6 +16,14 @@ using testsupport::writeFile;
 
 namespace {
 
+QByteArray paragraphs(int count)
+{
+    QByteArray rtf;
+    for (int i = 0; i < count; ++i)
+        rtf += R"(\pard Paragraph )" + QByteArray::number(i) + R"(\par )" + '\n';
+    return rtf;
+}
+
 const QByteArray header =
     R"({\rtf1\ansi\deff0{\fonttbl{\f0 Times New Roman;}{\f1 Arial;}})"
     R"({\colortbl;\red200\green0\blue0;})"
@@ -25,11 +33,12 @@ const QByteArray header =
     "\n";
 
 // Paragraphs, list items, a table, a picture and a picture that cannot be shown, over and
-// over, with one paragraph long enough to be held in pieces.
+// over; in the middle a paragraph long enough to be held in pieces, a footnote and a header
+// of several paragraphs, which are kept as they were read.
 QByteArray structured(int repeats)
 {
     const QByteArray png = pastetest::pngBytes(pastetest::patternImage(4, 3)).toHex();
-    QByteArray rtf = header;
+    QByteArray rtf = header + R"({\info{\title Big}})";
     for (int i = 0; i < repeats; ++i) {
         const QByteArray n = QByteArray::number(i);
         rtf += R"(\pard\plain Paragraph )" + n + R"( with {\b bold} and {\cf1\f1 red} text.\par )";
@@ -42,18 +51,12 @@ QByteArray structured(int repeats)
                 rtf += "word" + QByteArray::number(word) + ' ';
             rtf += R"(\par )";
             rtf += R"(\pard {\pict\wmetafile8\picwgoal100\pichgoal100 0000}\par )";
+            rtf += R"(\pard noted{\super\chftn}{\footnote\pard{\super\chftn} the note\par}\par )";
+            rtf += R"({\header\pard )" + paragraphs(200) + "}";
         }
         rtf += '\n';
     }
     return rtf + '}';
-}
-
-QByteArray paragraphs(int count)
-{
-    QByteArray rtf;
-    for (int i = 0; i < count; ++i)
-        rtf += R"(\pard Paragraph )" + QByteArray::number(i) + R"(\par )" + '\n';
-    return rtf;
 }
 
 QByteArray plainParagraphs(int count)
@@ -102,6 +105,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("rtf");
         QTest::newRow("tables, lists, pictures, a long paragraph") << structured(30);
+        QTest::newRow("long enough to give back the memory of what was read") << structured(600);
         const QByteArray whole = structured(30);
         QTest::newRow("cut short in a table") << whole.left(whole.lastIndexOf("\\cell "));
         QTest::newRow("a word too long to wrap at its ends, late in the file")

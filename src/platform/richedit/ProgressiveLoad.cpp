@@ -4,17 +4,22 @@
 #include "ParagraphPieces.h"
 #include "rtf/Rtf.h"
 
+#include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 
 ProgressiveLoad::Sizes ProgressiveLoad::sizes;
 
 namespace {
+Q_LOGGING_CATEGORY(lcLoad, "tinora.load", QtInfoMsg)
+
 std::chrono::steady_clock::time_point after(int milliseconds)
 {
     return std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
@@ -28,6 +33,7 @@ ProgressiveLoad::ProgressiveLoad(const QByteArray &data, QTextDocument &document
     m_timer->setSingleShot(true);
     m_timer->setInterval(0);
     connect(m_timer, &QTimer::timeout, this, &ProgressiveLoad::readSlice);
+    m_time.start();
     // The editor does not show the document yet: nothing to keep there.
     m_more = m_read->readSome(sizes.firstSlice, after(sizes.firstSliceMilliseconds));
     afterSlice(0);
@@ -41,14 +47,26 @@ void ProgressiveLoad::start()
         m_timer->start();
 }
 
+// The editor lays out what a slice added before the slice ends, which takes longer than
+// reading it: the length of the next slice follows from the time the last one took.
 void ProgressiveLoad::readSlice()
 {
+    constexpr qint64 shortest = 1000;
+    constexpr qint64 longest = 1 << 20;
+    const qint64 length = sizes.slice > 0 ? sizes.slice : m_sliceLength;
+    const int before = m_document ? m_document->characterCount() : 0;
+    QElapsedTimer time;
+    time.start();
     const bool more =
         m_more && read(
-                      [](rtf::SlicedRead &slices) {
-                          return slices.readSome(sizes.slice, after(sizes.sliceMilliseconds));
+                      [length](rtf::SlicedRead &slices) {
+                          return slices.readSome(length, after(sizes.sliceMilliseconds));
                       },
                       true);
+    const qint64 added = m_document ? m_document->characterCount() - before : 0;
+    if (const qint64 taken = time.nsecsElapsed(); added > 0 && taken > 0)
+        m_sliceLength =
+            std::clamp(added * sizes.sliceMilliseconds * 1'000'000 / taken, shortest, longest);
     if (more)
         m_timer->start(); // the next slice after the events that wait
     else
@@ -67,6 +85,7 @@ void ProgressiveLoad::finish()
         },
         false);
     m_read.reset();
+    qCDebug(lcLoad) << "read in" << m_slices << "slices," << m_time.elapsed() << "ms";
     emit finished();
 }
 
@@ -78,6 +97,8 @@ template <typename Read> bool ProgressiveLoad::read(Read readSome, bool keepSele
 {
     if (!m_document)
         return m_more = false;
+    QElapsedTimer time;
+    time.start();
     const int from = m_document->characterCount() - 1;
     const QSignalBlocker quiet(m_editor.data());
     QTextCursor caret = m_editor ? m_editor->textCursor() : QTextCursor();
@@ -94,6 +115,9 @@ template <typename Read> bool ProgressiveLoad::read(Read readSome, bool keepSele
             m_editor->setTextCursor(caret);
         }
     }
+    ++m_slices;
+    qCDebug(lcLoad) << "slice of" << m_document->characterCount() - 1 - from << "characters in"
+                    << time.nsecsElapsed() / 1000 << "us";
     return m_more;
 }
 

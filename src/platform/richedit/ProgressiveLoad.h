@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -28,8 +29,9 @@ public:
         qsizetype minFileSize = 1 << 20; // smaller files are read at once
         qint64 firstSlice = 100'000;     // characters shown, for the first screens
         int firstSliceMilliseconds = 60;
-        int sliceMilliseconds = 6;
-        qint64 slice = -1; // characters of a later slice; -1: what its time allows
+        // A later slice: reading and laying out what it read take about this long.
+        int sliceMilliseconds = 8;
+        qint64 slice = -1; // characters of a later slice instead; -1: what its time allows
     };
     static Sizes sizes; // tests make the slices small
 
@@ -66,6 +68,9 @@ private:
     std::unique_ptr<rtf::SlicedRead> m_read;
     QTimer *m_timer;
     QStringList m_warnings;
+    QElapsedTimer m_time;
+    int m_slices = 1;
+    qint64 m_sliceLength = 20'000; // characters, from how fast the last slices went
     bool m_reading = false;
     bool m_more = true;
     bool m_overlongWord = false;

@@ -44,7 +44,8 @@ class Reader;
 // no steps to undo.
 class SlicedRead {
 public:
-    // The data must be Rich Text Format (isRtf); it is kept until the reading is done.
+    // The data must be Rich Text Format (isRtf). Once no one else holds it, the memory of
+    // what has been read is given back as reading goes on.
     SlicedRead(const QByteArray &data, QTextDocument &document);
     ~SlicedRead();
 
@@ -55,7 +56,10 @@ public:
     ReadResult finish();
 
 private:
+    void releaseRead();
+
     QByteArray m_data;
+    const char *m_released = nullptr; // the data before it has been given back
     QTextDocument &m_document;
     std::unique_ptr<Reader> m_reader;
     bool m_more = true;

@@ -77,6 +77,16 @@ bool Reader::readSome(const SliceLimit &limit)
     return false;
 }
 
+const char *Reader::firstNeeded() const
+{
+    const char *first = m_tokens.position();
+    for (const GroupState &group : m_stack) {
+        if (group.start)
+            first = std::min(first, group.start);
+    }
+    return first;
+}
+
 void Reader::finish()
 {
     if (!m_done) { // truncated: no group closed the file

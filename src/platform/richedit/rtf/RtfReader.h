@@ -47,6 +47,9 @@ public:
     // Returns true when more remains to be read.
     bool readSome(const SliceLimit &limit);
     void finish();
+    // The first byte of the data that reading on may still look at: the data before it
+    // can be let go.
+    const char *firstNeeded() const;
 
     // What was dropped or cut short, one line each, in the order first met.
     QStringList warnings() const;
