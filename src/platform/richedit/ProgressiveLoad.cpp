@@ -53,7 +53,13 @@ void ProgressiveLoad::readSlice()
 {
     constexpr qint64 shortest = 1000;
     constexpr qint64 longest = 1 << 20;
-    const qint64 length = sizes.slice > 0 ? sizes.slice : m_sliceLength;
+    constexpr qint64 firstGuess = 10'000;
+    const qint64 length =
+        sizes.slice > 0 ? sizes.slice
+        : m_charactersPerNanosecond > 0
+            ? std::clamp(qint64(m_charactersPerNanosecond * sizes.sliceMilliseconds * 1e6),
+                         shortest, longest)
+            : firstGuess;
     const int before = m_document ? m_document->characterCount() : 0;
     QElapsedTimer time;
     time.start();
@@ -64,9 +70,12 @@ void ProgressiveLoad::readSlice()
                       },
                       true);
     const qint64 added = m_document ? m_document->characterCount() - before : 0;
-    if (const qint64 taken = time.nsecsElapsed(); added > 0 && taken > 0)
-        m_sliceLength =
-            std::clamp(added * sizes.sliceMilliseconds * 1'000'000 / taken, shortest, longest);
+    // Smoothed: a slice that also waited for a paint or another program says little.
+    if (const qint64 taken = time.nsecsElapsed(); added > 0 && taken > 0) {
+        const double rate = double(added) / double(taken);
+        m_charactersPerNanosecond =
+            m_charactersPerNanosecond > 0 ? (3 * m_charactersPerNanosecond + rate) / 4 : rate;
+    }
     if (more)
         m_timer->start(); // the next slice after the events that wait
     else

@@ -27,7 +27,7 @@ class ProgressiveLoad : public QObject {
 public:
     struct Sizes {
         qsizetype minFileSize = 1 << 20; // smaller files are read at once
-        qint64 firstSlice = 100'000;     // characters shown, for the first screens
+        qint64 firstSlice = 30'000;      // characters shown, for the first screens
         int firstSliceMilliseconds = 60;
         // A later slice: reading and laying out what it read take about this long.
         int sliceMilliseconds = 8;
@@ -70,7 +70,7 @@ private:
     QStringList m_warnings;
     QElapsedTimer m_time;
     int m_slices = 1;
-    qint64 m_sliceLength = 20'000; // characters, from how fast the last slices went
+    double m_charactersPerNanosecond = 0; // how fast the last slices went, with their layout
     bool m_reading = false;
     bool m_more = true;
     bool m_overlongWord = false;
