@@ -87,12 +87,15 @@ void ProgressiveLoad::finish()
     if (!m_read)
         return;
     m_timer->stop();
+    QElapsedTimer time;
+    time.start();
     read(
         [this](rtf::SlicedRead &slices) {
             m_warnings = slices.finish().warnings;
             return false;
         },
         false);
+    qCDebug(lcLoad) << "the rest read at once in" << time.elapsed() << "ms";
     m_read.reset();
     qCDebug(lcLoad) << "read in" << m_slices << "slices," << m_time.elapsed() << "ms";
     emit finished();
