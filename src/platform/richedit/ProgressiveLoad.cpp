@@ -41,6 +41,11 @@ ProgressiveLoad::ProgressiveLoad(const QByteArray &data, QTextDocument &document
 
 ProgressiveLoad::~ProgressiveLoad() = default;
 
+double ProgressiveLoad::fractionRead() const
+{
+    return m_read ? m_read->fractionRead() : 1.0;
+}
+
 void ProgressiveLoad::start()
 {
     if (m_read)

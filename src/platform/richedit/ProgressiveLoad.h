@@ -50,6 +50,8 @@ public:
     bool isReading() const { return m_reading; }
     // True when a word of the text is too long to wrap at word boundaries fast.
     bool overlongWord() const { return m_overlongWord; }
+    // How much of the file is in the document, from 0 to 1.
+    double fractionRead() const;
     // What was read only in part or left out; complete once finished.
     QStringList warnings() const { return m_warnings; }
 

@@ -96,6 +96,12 @@ void SlicedRead::releaseRead()
 #endif
 }
 
+double SlicedRead::fractionRead() const
+{
+    return m_data.isEmpty() ? 1.0
+                            : double(m_reader->position() - m_data.constData()) / m_data.size();
+}
+
 ReadResult SlicedRead::finish()
 {
     QTextCursor batch(&m_document);

@@ -54,6 +54,8 @@ public:
     bool readSome(qint64 shown, std::chrono::steady_clock::time_point end = {});
     // Reads what remains and sets the document's properties as read() does.
     ReadResult finish();
+    // How much of the data has been read, from 0 to 1.
+    double fractionRead() const;
 
 private:
     void releaseRead();

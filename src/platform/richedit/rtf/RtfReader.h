@@ -50,6 +50,8 @@ public:
     // The first byte of the data that reading on may still look at: the data before it
     // can be let go.
     const char *firstNeeded() const;
+    // Where reading goes on.
+    const char *position() const { return m_tokens.position(); }
 
     // What was dropped or cut short, one line each, in the order first met.
     QStringList warnings() const;
