@@ -90,7 +90,9 @@ bool DocumentCommands::OpenFile(const QString &path)
     m_frame.setStatusMessage(QStringLiteral("File is open"));
     // A large file tells what it could not show once all of it has been read.
     RichTextBox *editor = document->rtbDocumento();
-    const auto showNotice = [this, editor] {
+    const auto showNotice = [this, editor, document] {
+        if (!document->isVisible()) // closed meanwhile
+            return;
         if (const QString notice = editor->LoadNotice(); !notice.isEmpty())
             showMessage(m_frame, notice, QStringLiteral("Open"), MessageIcon::Information);
     };

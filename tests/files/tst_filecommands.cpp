@@ -214,6 +214,19 @@ void FileCommandsTest::openLargeFileTellsOnceRead()
     QCOMPARE(s.platform.messageBoxes.shown.constFirst().text, editor->LoadNotice());
     QVERIFY(editor->LoadNotice().startsWith(QStringLiteral("1 picture of the file")));
     QVERIFY(editor->Text().endsWith(QStringLiteral("Paragraph 299\n\uFFFC")));
+
+    // A window closed while its file is read: the reading stops with it.
+    ProgressiveLoad::sizes.minFileSize = 0;
+    s.platform.fileDialog.queueAccept(file, 0);
+    s.editor.mnuAbrir_Click();
+    ProgressiveLoad::sizes = saved;
+    QVERIFY(s.activeEditor()->isLoading());
+    s.platform.messageBoxes.queue({MessageAnswer::No});
+    const int windows = s.editor.documents().size();
+    s.editor.mnuFechar_Click();
+    QTRY_COMPARE(s.editor.documents().size(), windows - 1);
+    QTest::qWait(50);
+    QCOMPARE(s.platform.messageBoxes.shown.size(), 2); // the notice before, the close prompt
 }
 
 void FileCommandsTest::openSameFileTwiceGivesTwoWindows()

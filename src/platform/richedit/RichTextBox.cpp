@@ -520,6 +520,11 @@ void RichTextBox::finishLoading() const
         m_loader->finish();
 }
 
+void RichTextBox::stopLoading()
+{
+    m_loader.reset();
+}
+
 // A selection that reaches the end of what has been read reaches into the rest of the file:
 // the rest is read, and the selection goes on to the document's end.
 void RichTextBox::finishLoadingForSelection() const

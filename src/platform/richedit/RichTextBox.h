@@ -80,6 +80,8 @@ public:
     bool isLoading() const { return m_loader != nullptr; }
     // Reads what remains of the file being loaded, now.
     void finishLoading() const;
+    // Reads no more of it, for an editor that is closing.
+    void stopLoading();
     // What the last loaded file held that could be read only in part or not at all.
     QStringList loadWarnings() const { return m_loadWarnings; }
     bool SaveFile(const QString &path, FileType type, QString *error = nullptr) const;
