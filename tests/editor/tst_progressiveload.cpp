@@ -214,9 +214,14 @@ private slots:
         QVERIFY(!saving.isLoading());
         QCOMPARE(fileBytes(savedPath), whole);
 
-        RichTextBox finding;
+        RichTextBox finding; // in what has been read, then in the rest
         QVERIFY(finding.setFileName(path));
-        QVERIFY(finding.Find(QStringLiteral("numbered 19")) > 0);
+        QCOMPARE(finding.Find(QStringLiteral("numbered 0")),
+                 atOnce.Find(QStringLiteral("numbered 0")));
+        QVERIFY(finding.isLoading());
+        QCOMPARE(finding.Find(QStringLiteral("numbered 19")),
+                 atOnce.Find(QStringLiteral("numbered 19")));
+        QVERIFY(!finding.isLoading());
 
         RichTextBox copying;
         QVERIFY(copying.setFileName(path));

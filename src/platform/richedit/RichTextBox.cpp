@@ -384,7 +384,19 @@ int RichTextBox::Find(const QString &text, std::optional<int> start, std::option
 {
     if (text.isEmpty())
         return -1;
-    finishLoading();
+    // A file being read is searched in what has been read first: it ends between paragraphs,
+    // so a match there is the one the whole file gives.
+    if (isLoading()) {
+        if (const int found = findInDocument(text, start, end, options); found >= 0)
+            return found;
+        finishLoading();
+    }
+    return findInDocument(text, start, end, options);
+}
+
+int RichTextBox::findInDocument(const QString &text, std::optional<int> start,
+                                std::optional<int> end, int options)
+{
     // Positions count the joined text of paragraphs held in pieces.
     QTextDocument &document = *this->document();
     const bool pieces = paragraphpieces::hasPieces(document);

@@ -124,6 +124,8 @@ private:
     void mergeSelectionFormat(const QTextCharFormat &format);
     bool setBlockIndent(double twips, void (QTextBlockFormat::*setMargin)(qreal));
     bool insertPicture(const QImage &image);
+    int findInDocument(const QString &text, std::optional<int> start, std::optional<int> end,
+                       int options);
     static QString placeholderNotice(int placeholders);
     void loadingDone(const QStringList &warnings);
     void loaderFinished();
