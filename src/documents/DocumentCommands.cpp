@@ -88,8 +88,19 @@ bool DocumentCommands::OpenFile(const QString &path)
     document->Show();
     document->SetFocus();
     m_frame.setStatusMessage(QStringLiteral("File is open"));
-    if (const QString notice = document->rtbDocumento()->LoadNotice(); !notice.isEmpty())
-        showMessage(m_frame, notice, QStringLiteral("Open"), MessageIcon::Information);
+    // A large file tells what it could not show once all of it has been read.
+    RichTextBox *editor = document->rtbDocumento();
+    const auto showNotice = [this, editor, document] {
+        if (!document->isVisible()) // closed meanwhile
+            return;
+        if (const QString notice = editor->LoadNotice(); !notice.isEmpty())
+            showMessage(m_frame, notice, QStringLiteral("Open"), MessageIcon::Information);
+    };
+    if (editor->isLoading())
+        QObject::connect(editor, &RichTextBox::loadFinished, editor, showNotice,
+                         Qt::SingleShotConnection);
+    else
+        showNotice();
     return true;
 }
 

@@ -26,6 +26,8 @@ RecoveryWatcher::RecoveryWatcher(frmModelo &document, RecoveryStore &store)
     connect(m_slices, &QTimer::timeout, this, &RecoveryWatcher::takeSlice);
     connect(document.rtbDocumento(), &QTextEdit::textChanged, this,
             &RecoveryWatcher::editorTextChanged);
+    // A copy asked for while a file was still being read is taken once all of it is in.
+    connect(document.rtbDocumento(), &RichTextBox::loadFinished, this, &RecoveryWatcher::copyNow);
 }
 
 RecoveryWatcher::~RecoveryWatcher()
@@ -61,6 +63,8 @@ void RecoveryWatcher::copyNow()
     m_longest->stop();
     if (!m_changed || m_taker || !m_watched)
         return; // a copy being taken follows the changes
+    if (m_document.rtbDocumento()->isLoading())
+        return; // never a copy of half a file
     m_taker = std::make_unique<SnapshotTaker>(*m_watched);
     m_following = connect(m_watched, &QTextDocument::contentsChange, this,
                           [this](int position, int removed, int added) {

@@ -96,6 +96,7 @@ void frmModelo::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    m_editor->stopLoading(); // the window goes: what is not read yet is not wanted
     QMdiSubWindow::closeEvent(event);
 }
 

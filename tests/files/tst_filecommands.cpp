@@ -5,6 +5,7 @@
 
 #include "CommonDialog.h"
 #include "DocumentFile.h"
+#include "ProgressiveLoad.h"
 
 #include <QFileInfo>
 #include <QtTest>
@@ -60,6 +61,7 @@ private slots:
     void openPlainText();
     void openRichTextByContentNotByName();
     void openSameFileTwiceGivesTwoWindows();
+    void openLargeFileTellsOnceRead();
     void openFailureLeavesNoWindow_data();
     void openFailureLeavesNoWindow();
 
@@ -182,6 +184,49 @@ void FileCommandsTest::openRichTextByContentNotByName()
     QCOMPARE(editor->SelBold(), std::optional<bool>(true));
     QVERIFY(editor->Find(QStringLiteral("red"), 0) >= 0);
     QCOMPARE(editor->SelColor(), std::optional<quint32>(0x0000FF));
+}
+
+// A large file is shown at once and read on; what could not be shown is told once all of
+// it has been read.
+void FileCommandsTest::openLargeFileTellsOnceRead()
+{
+    Session &s = *m_session;
+    QByteArray rtf = "{\\rtf1\\ansi ";
+    for (int i = 0; i < 300; ++i)
+        rtf += "\\pard Paragraph " + QByteArray::number(i) + "\\par\n";
+    rtf += "{\\pict\\wmetafile8\\picwgoal100\\pichgoal100 0000}\\par}";
+    const QString file = path(QStringLiteral("large.rtf"));
+    QVERIFY(writeBytes(file, rtf));
+    const ProgressiveLoad::Sizes saved = ProgressiveLoad::sizes;
+    ProgressiveLoad::sizes.minFileSize = 0;
+    ProgressiveLoad::sizes.firstSlice = 100;
+    ProgressiveLoad::sizes.slice = 100;
+    s.platform.fileDialog.queueAccept(file, 0);
+    s.editor.mnuAbrir_Click();
+    ProgressiveLoad::sizes = saved;
+
+    RichTextBox *editor = s.activeEditor();
+    QCOMPARE(s.activeCaption(), file);
+    QVERIFY(editor->isLoading());
+    QVERIFY(s.platform.messageBoxes.shown.isEmpty());
+    QTRY_COMPARE(s.platform.messageBoxes.shown.size(), 1);
+    QVERIFY(!editor->isLoading());
+    QCOMPARE(s.platform.messageBoxes.shown.constFirst().text, editor->LoadNotice());
+    QVERIFY(editor->LoadNotice().startsWith(QStringLiteral("1 picture of the file")));
+    QVERIFY(editor->Text().endsWith(QStringLiteral("Paragraph 299\n\uFFFC")));
+
+    // A window closed while its file is read: the reading stops with it.
+    ProgressiveLoad::sizes.minFileSize = 0;
+    s.platform.fileDialog.queueAccept(file, 0);
+    s.editor.mnuAbrir_Click();
+    ProgressiveLoad::sizes = saved;
+    QVERIFY(s.activeEditor()->isLoading());
+    s.platform.messageBoxes.queue({MessageAnswer::No});
+    const int windows = s.editor.documents().size();
+    s.editor.mnuFechar_Click();
+    QTRY_COMPARE(s.editor.documents().size(), windows - 1);
+    QTest::qWait(50);
+    QCOMPARE(s.platform.messageBoxes.shown.size(), 2); // the notice before, the close prompt
 }
 
 void FileCommandsTest::openSameFileTwiceGivesTwoWindows()

@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "ProgressiveLoad.h"
 #include "RecoveryTestSupport.h"
 #include "RecoveryWatcher.h"
 
@@ -213,6 +214,48 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(rtfOfFile(copy), rtfOf(*first->rtbDocumento()->document()),
                                   copyTimeout);
         QVERIFY(rtfOfFile(copy).contains("again"));
+    }
+
+    // A file being read is never copied half read: a copy asked for meanwhile waits for the
+    // rest. Reading a file is no change to copy.
+    void fileBeingReadIsCopiedWhole()
+    {
+        PrivateStateHome home;
+        Frame frame;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("large.rtf"));
+        QByteArray rtf = "{\\rtf1\\ansi ";
+        for (int i = 0; i < 1000; ++i)
+            rtf += "\\pard Paragraph " + QByteArray::number(i) + "\\par\n";
+        QVERIFY(testsupport::writeFile(path, rtf + '}'));
+        const ProgressiveLoad::Sizes saved = ProgressiveLoad::sizes;
+        ProgressiveLoad::sizes.minFileSize = 0;
+        ProgressiveLoad::sizes.firstSlice = 100;
+        ProgressiveLoad::sizes.slice = 100;
+        QVERIFY(frame.editor.documentCommands().OpenFile(path));
+        QVERIFY(frame.editor.documentCommands().OpenFile(path));
+        ProgressiveLoad::sizes = saved;
+        const QList<frmModelo *> opened = frame.editor.documents().mid(1);
+        QCOMPARE(opened.size(), 2);
+        RichTextBox *typedInto = opened.at(0)->rtbDocumento();
+        QVERIFY(typedInto->isLoading());
+        QTest::keyClicks(typedInto, QStringLiteral("Typed "));
+        RecoveryWatcher::of(*opened.at(0))->copyAfresh();
+        const QString folder = home.recoveryFolder();
+        QVERIFY(copies(folder).isEmpty());
+        QVERIFY(typedInto->isLoading());
+
+        QTRY_COMPARE(copies(folder).size(), 2); // the copy and its record
+        QVERIFY(!typedInto->isLoading());
+        const QString copy = filesOf(folder, opened.at(0)->Caption()).first;
+        QCOMPARE(rtfOfFile(copy), rtfOf(*typedInto->document()));
+        QVERIFY(typedInto->Text().startsWith(QStringLiteral("Typed Paragraph 0\n")));
+        QVERIFY(typedInto->Text().endsWith(QStringLiteral("Paragraph 999")));
+
+        // The other window, read and left alone, gets no copy.
+        QTest::qWait(RecoveryWatcher::quietMilliseconds + 500);
+        QVERIFY(!opened.at(1)->rtbDocumento()->isLoading());
+        QCOMPARE(copies(folder).size(), 2);
     }
 
     void endingNormallyRemovesTheCopy_data()

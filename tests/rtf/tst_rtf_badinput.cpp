@@ -191,6 +191,14 @@ void TestRtfBadInput::survives()
     QVERIFY(document.characterCount() <= rtf.size() + 1);
     for (const auto &picture : rtftest::pictures(document))
         QVERIFY(qint64(picture.image.width()) * picture.image.height() <= 64LL * 1024 * 1024);
+
+    // Read in the smallest slices, as a large file is shown while it is read: the same.
+    QTextDocument sliced;
+    rtf::SlicedRead slices(rtf, sliced);
+    while (slices.readSome(1))
+        ;
+    QCOMPARE(slices.finish().warnings, result.warnings);
+    QCOMPARE(rtf::write(sliced), rtf::write(document));
 }
 
 void TestRtfBadInput::refusesWhatIsNotRtf_data()

@@ -83,6 +83,14 @@ void TestRtfStructure::readInto(const QByteArray &rtf, QTextDocument &document)
 {
     const rtf::ReadResult result = rtf::read(rtf, document);
     QVERIFY2(result.ok, qPrintable(result.error));
+    // Read in the smallest slices, as a large file is shown while it is read: the same.
+    QTextDocument sliced;
+    sliced.setDefaultFont(document.defaultFont());
+    rtf::SlicedRead slices(rtf, sliced);
+    while (slices.readSome(1))
+        ;
+    slices.finish();
+    QCOMPARE(rtf::write(sliced), rtf::write(document));
 }
 
 void TestRtfStructure::reads_data()

@@ -251,6 +251,7 @@ void PageLayout::drawBand(const FORMATRANGE &range, qreal top, qreal bottom,
 
 int RichTextBox::FormatRange(bool draw, const FORMATRANGE *range)
 {
+    finishLoading(); // pages need all of the document
     PageLayout *cached = nullptr;
     for (QObject *child : children()) {
         if ((cached = dynamic_cast<PageLayout *>(child)))

@@ -60,12 +60,12 @@ QList<int> cuts(const QString &text)
 
 } // namespace
 
-int split(QTextDocument &document)
+int split(QTextDocument &document, int from)
 {
     int added = 0;
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
         if (!splittable(block))
             continue;
         QTextBlockFormat pieceFormat = block.blockFormat();

@@ -24,8 +24,9 @@ constexpr int maxLineBreaks = 2000;
 constexpr int pieceLength = 2000;
 
 // Splits the document's overlong paragraphs (only plain paragraphs of the main text: no
-// list items, table cells, space around them or page breaks); returns the pieces added.
-int split(QTextDocument &document);
+// list items, table cells, space around them or page breaks), from the one at position
+// from to the end; returns the pieces added.
+int split(QTextDocument &document, int from = 0);
 
 bool isContinuation(const QTextBlock &block);
 // True when the next block continues this block's paragraph.

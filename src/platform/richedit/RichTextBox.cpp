@@ -10,6 +10,7 @@
 #include "PasteFilter.h"
 #include "PictureFormat.h"
 #include "PlainText.h"
+#include "ProgressiveLoad.h"
 #include "TallDocumentGuard.h"
 #include "TextDirection.h"
 #include "Units.h"
@@ -105,6 +106,9 @@ RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
     setTabChangesFocus(false);
     setAcceptRichText(true);
 }
+
+// The loader goes before the document it reads into.
+RichTextBox::~RichTextBox() = default;
 
 template <typename Value, typename Read>
 std::optional<Value> RichTextBox::uniformCharValue(Read read) const
@@ -357,11 +361,13 @@ void RichTextBox::setRightMargin(int twips)
 
 QString RichTextBox::SelText() const
 {
+    finishLoadingForSelection();
     return plaintext::fromDocumentText(paragraphpieces::selectedText(textCursor()));
 }
 
 void RichTextBox::setSelText(const QString &text)
 {
+    finishLoadingForSelection();
     // The selection goes first, so the new text takes the format at its start whichever
     // way the selection was made.
     QTextCursor cursor = textCursor();
@@ -379,6 +385,19 @@ int RichTextBox::Find(const QString &text, std::optional<int> start, std::option
 {
     if (text.isEmpty())
         return -1;
+    // A file being read is searched in what has been read first: it ends between paragraphs,
+    // so a match there is the one the whole file gives.
+    if (isLoading()) {
+        if (const int found = findInDocument(text, start, end, options); found >= 0)
+            return found;
+        finishLoading();
+    }
+    return findInDocument(text, start, end, options);
+}
+
+int RichTextBox::findInDocument(const QString &text, std::optional<int> start,
+                                std::optional<int> end, int options)
+{
     // Positions count the joined text of paragraphs held in pieces.
     QTextDocument &document = *this->document();
     const bool pieces = paragraphpieces::hasPieces(document);
@@ -417,6 +436,7 @@ int RichTextBox::Find(const QString &text, std::optional<int> start, std::option
 
 QString RichTextBox::Text() const
 {
+    finishLoading();
     return documentText(*document());
 }
 
@@ -430,29 +450,38 @@ bool RichTextBox::setFileName(const QString &path, QString *error)
     loaded->setDefaultFont(document()->defaultFont());
     loaded->setUndoRedoEnabled(false);
     QStringList warnings;
+    std::unique_ptr<ProgressiveLoad> loader;
     plaintext::LineEnds lineEnds = plaintext::LineEnds::Lf;
     if (const QByteArray rich = plaintext::withoutUtf8Bom(data); rtf::isRtf(rich)) {
-        const rtf::ReadResult result = rtf::read(rich, *loaded);
-        if (!result.ok) {
-            delete loaded;
-            if (error)
-                *error = result.error;
-            return false;
+        if (rich.size() >= ProgressiveLoad::sizes.minFileSize) {
+            loader = std::make_unique<ProgressiveLoad>(rich, *loaded, *this);
+        } else {
+            const rtf::ReadResult result = rtf::read(rich, *loaded);
+            if (!result.ok) {
+                delete loaded;
+                if (error)
+                    *error = result.error;
+                return false;
+            }
+            warnings = result.warnings;
         }
-        warnings = result.warnings;
     } else {
         const QString text = plaintext::decode(data);
         lineEnds = plaintext::lineEndsOf(text);
         loaded->setPlainText(text);
     }
+    data = QByteArray(); // a file read in slices keeps its own copy
     // Ordinary text wraps at word boundaries; a document with a word too long for that to
     // stay fast wraps anywhere (taken over by setDocument).
-    const bool overlongWord = layoutlimits::hasOverlongWord(loaded->toRawText());
-    paragraphpieces::split(*loaded);
-    loaded->setUndoRedoEnabled(true);
+    const bool overlongWord =
+        loader ? loader->overlongWord() : layoutlimits::hasOverlongWord(loaded->toRawText());
+    if (!loader)
+        paragraphpieces::split(*loaded);
 
     setWordWrapMode(overlongWord ? QTextOption::WrapAnywhere
                                  : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_loader.reset(); // a file still being read into the document that goes
+    m_editedWhileLoading = false;
     QTextDocument *previous = document();
     // A page of no size keeps the document from being laid out before the editor gives it
     // its width (the toolkit lays out a table whole, so each layout of a long one counts).
@@ -463,10 +492,66 @@ bool RichTextBox::setFileName(const QString &path, QString *error)
         delete previous;
     moveCursor(QTextCursor::Start);
     m_fileName = path;
-    m_loadWarnings = warnings;
     m_lineEnds = lineEnds;
-    m_loadNotice = placeholderNotice(pictureformat::placeholderCount(*loaded));
+    if (!loader) {
+        loadingDone(warnings);
+        return true;
+    }
+    m_loadWarnings.clear();
+    m_loadNotice.clear();
+    // A file that will be tall gets its pages before reading goes on, not in the middle.
+    m_tallDocumentGuard->expectGrowth(1.0 / std::max(loader->fractionRead(), 0.001));
+    m_loader = std::move(loader);
+    connect(loaded, &QTextDocument::contentsChange, m_loader.get(), [this] {
+        if (m_loader && !m_loader->isReading())
+            m_editedWhileLoading = true;
+    });
+    connect(m_loader.get(), &ProgressiveLoad::overlongWordFound, this,
+            [this] { setWordWrapMode(QTextOption::WrapAnywhere); });
+    connect(m_loader.get(), &ProgressiveLoad::finished, this, &RichTextBox::loaderFinished);
+    m_loader->start();
     return true;
+}
+
+// What follows reading the whole file. The loaded text is no step to undo, and no change.
+void RichTextBox::loadingDone(const QStringList &warnings)
+{
+    m_loadWarnings = warnings;
+    m_loadNotice = placeholderNotice(pictureformat::placeholderCount(*document()));
+    document()->setUndoRedoEnabled(true);
+    document()->setModified(m_editedWhileLoading);
+}
+
+void RichTextBox::loaderFinished()
+{
+    const QStringList warnings = m_loader->warnings();
+    m_loader.release()->deleteLater(); // it is still in the call that finished it
+    loadingDone(warnings);
+    m_editedWhileLoading = false;
+    // After what asked for the rest of the file, which may have been anything.
+    QMetaObject::invokeMethod(this, &RichTextBox::loadFinished, Qt::QueuedConnection);
+}
+
+void RichTextBox::finishLoading() const
+{
+    if (m_loader)
+        m_loader->finish();
+}
+
+void RichTextBox::stopLoading()
+{
+    m_loader.reset();
+}
+
+// A selection that reaches the end of what has been read reaches into the rest of the file:
+// the rest is read, and the selection goes on to the document's end.
+void RichTextBox::finishLoadingForSelection() const
+{
+    if (!m_loader)
+        return;
+    const QTextCursor cursor = textCursor();
+    if (cursor.hasSelection() && cursor.selectionEnd() >= document()->characterCount() - 1)
+        finishLoading();
 }
 
 QString RichTextBox::placeholderNotice(int placeholders)
@@ -483,6 +568,7 @@ QString RichTextBox::placeholderNotice(int placeholders)
 
 bool RichTextBox::SaveFile(const QString &path, FileType type, QString *error) const
 {
+    finishLoading();
     QByteArray data;
     if (type == FileType::RichText) {
         data = rtf::write(*document());
@@ -509,6 +595,11 @@ void RichTextBox::setHeightTwips(double twips)
 void RichTextBox::keyPressEvent(QKeyEvent *event)
 {
     emit KeyDown();
+    // The end of the document, and all of it, are past what has been read so far.
+    if (event == QKeySequence::SelectAll || event == QKeySequence::MoveToEndOfDocument ||
+        event == QKeySequence::SelectEndOfDocument)
+        finishLoading();
+    finishLoadingForSelection();
     if (isReadOnly()) {
         QTextEdit::keyPressEvent(event);
         return;
@@ -532,6 +623,12 @@ void RichTextBox::keyPressEvent(QKeyEvent *event)
     }
 }
 
+void RichTextBox::contextMenuEvent(QContextMenuEvent *event)
+{
+    finishLoadingForSelection(); // its commands work on the selection
+    QTextEdit::contextMenuEvent(event);
+}
+
 void RichTextBox::mousePressEvent(QMouseEvent *event)
 {
     emit MouseDown();
@@ -546,6 +643,7 @@ void RichTextBox::resizeEvent(QResizeEvent *event)
 
 QMimeData *RichTextBox::createMimeDataFromSelection() const
 {
+    finishLoadingForSelection();
     if (QMimeData *joined = paragraphpieces::joinedSelection(textCursor()))
         return joined;
     return QTextEdit::createMimeDataFromSelection();
@@ -560,6 +658,7 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
 {
     // A picture copied by another program often comes with its name or address as text:
     // the picture is what was copied.
+    finishLoadingForSelection();
     const bool onlyPicture = source->hasImage() && source->text().trimmed().isEmpty();
     if (onlyPicture && insertPicture(qvariant_cast<QImage>(source->imageData())))
         return;

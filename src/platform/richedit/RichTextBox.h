@@ -4,9 +4,11 @@
 
 #include <QStringList>
 #include <QTextEdit>
+#include <memory>
 #include <optional>
 
 struct FORMATRANGE;
+class ProgressiveLoad;
 class QTextBlockFormat;
 class QTextCharFormat;
 class TallDocumentGuard;
@@ -33,6 +35,7 @@ public:
     static constexpr double MaxIndentTwips = 31680.0; // 22 inches
 
     explicit RichTextBox(QWidget *parent = nullptr);
+    ~RichTextBox() override;
 
     std::optional<QString> SelFontName() const;
     void setSelFontName(const QString &family);
@@ -72,7 +75,14 @@ public:
 
     QString FileName() const { return m_fileName; }
     // Loads the file: rich text when its content is Rich Text Format, plain text otherwise.
+    // A large rich text file shows its start at once and is read on in slices while the
+    // user works (isLoading()); whatever needs all of it reads the rest first.
     bool setFileName(const QString &path, QString *error = nullptr);
+    bool isLoading() const { return m_loader != nullptr; }
+    // Reads what remains of the file being loaded, now.
+    void finishLoading() const;
+    // Reads no more of it, for an editor that is closing.
+    void stopLoading();
     // What the last loaded file held that could be read only in part or not at all.
     QStringList loadWarnings() const { return m_loadWarnings; }
     bool SaveFile(const QString &path, FileType type, QString *error = nullptr) const;
@@ -93,9 +103,12 @@ signals:
     // Raised before the editor handles the key or the click.
     void KeyDown();
     void MouseDown();
+    // The file being loaded has been read to its end; its warnings and notice are set.
+    void loadFinished();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     QMimeData *createMimeDataFromSelection() const override;
@@ -112,7 +125,15 @@ private:
     void mergeSelectionFormat(const QTextCharFormat &format);
     bool setBlockIndent(double twips, void (QTextBlockFormat::*setMargin)(qreal));
     bool insertPicture(const QImage &image);
+    int findInDocument(const QString &text, std::optional<int> start, std::optional<int> end,
+                       int options);
     static QString placeholderNotice(int placeholders);
+    void loadingDone(const QStringList &warnings);
+    void loaderFinished();
+    void finishLoadingForSelection() const;
+
+    std::unique_ptr<ProgressiveLoad> m_loader; // while a file is read in slices
+    bool m_editedWhileLoading = false;
 
     TallDocumentGuard *m_tallDocumentGuard = nullptr;
     int m_rightMarginTwips = 0;

@@ -15,6 +15,7 @@ void TallDocumentGuard::documentSet()
     disconnect(m_size);
     m_document = m_editor->document();
     m_estimate = layoutlimits::estimateHeight(*m_document, 0, m_document->characterCount());
+    m_expected = {};
     m_tall = false;
     m_contents = connect(m_document, &QTextDocument::contentsChange, this,
                          &TallDocumentGuard::onContentsChange);
@@ -22,6 +23,14 @@ void TallDocumentGuard::documentSet()
         connect(m_document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
                 this, &TallDocumentGuard::onDocumentSizeChanged);
     pageReset();
+}
+
+void TallDocumentGuard::expectGrowth(double factor)
+{
+    m_expected = m_estimate;
+    m_expected.area *= factor;
+    m_expected.fixed *= factor;
+    givePagesWhenTall(0);
 }
 
 void TallDocumentGuard::pageReset()
@@ -53,7 +62,8 @@ void TallDocumentGuard::givePagesWhenTall(double height)
         return;
     const double width = m_document->pageSize().width();
     m_tall = m_tall || height > layoutlimits::pagesFromHeight ||
-             m_estimate.at(width) > layoutlimits::pagesFromHeight;
+             m_estimate.at(width) > layoutlimits::pagesFromHeight ||
+             m_expected.at(width) > layoutlimits::pagesFromHeight;
     if (m_tall)
         layoutlimits::keepPageHeight(*m_document);
 }

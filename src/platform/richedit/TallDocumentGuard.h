@@ -24,6 +24,10 @@ public:
     // The editor reset the document's page (a resize or another wrap width): gives it
     // pages again when it needs them.
     void pageReset();
+    // The document is to grow to about factor times its size (a file still being read): it
+    // gets pages now if it will be tall then, rather than in the middle of the reading, where
+    // they would make the layout lay out all that was read at once.
+    void expectGrowth(double factor);
 
     bool givesPages() const;
 
@@ -37,5 +41,6 @@ private:
     QMetaObject::Connection m_contents;
     QMetaObject::Connection m_size;
     layoutlimits::HeightEstimate m_estimate;
+    layoutlimits::HeightEstimate m_expected;
     bool m_tall = false;
 };

@@ -54,6 +54,9 @@ public:
     // The font or colour table changed: formats made from the old tables are dropped.
     void tablesChanged();
 
+    // True when the last paragraph has ended and no table is open: what is in the document
+    // so far is whole, and the next content starts a new paragraph after it.
+    bool betweenParagraphs() const { return m_openTables.empty() && atParagraphEnd(); }
     bool formatRunsCut() const { return m_formatRunsCut; }
     bool cellsJoined() const { return m_cellsJoined; }
     // Characters and pictures shown so far (bytes count one each).

@@ -45,10 +45,50 @@ Reader::Reader(QTextDocument &document, qint64 dataSize)
 
 void Reader::read(std::string_view data)
 {
-    Tokenizer tokens(data);
-    for (Token token = tokens.next(); token.type != Token::Type::End && !m_done;
-         token = tokens.next())
+    start(data);
+    while (readSome({}))
+        ;
+    finish();
+}
+
+void Reader::start(std::string_view data)
+{
+    m_tokens = Tokenizer(data);
+}
+
+bool Reader::readSome(const SliceLimit &limit)
+{
+    constexpr int tokensBetweenClockReads = 256;
+    const bool timed = limit.end != std::chrono::steady_clock::time_point{};
+    const qint64 shownEnd = limit.shown < 0 ? -1 : m_builder.shownCount() + limit.shown;
+    bool limitReached = false;
+    for (int tokens = 1; !m_done; ++tokens) {
+        Token token = m_tokens.next();
+        if (token.type == Token::Type::End)
+            return false;
         dispatch(token);
+        if (!limitReached)
+            limitReached = (shownEnd >= 0 && m_builder.shownCount() >= shownEnd) ||
+                           (timed && tokens % tokensBetweenClockReads == 0 &&
+                            std::chrono::steady_clock::now() >= limit.end);
+        if (limitReached && m_builder.betweenParagraphs())
+            return !m_done;
+    }
+    return false;
+}
+
+const char *Reader::firstNeeded() const
+{
+    const char *first = m_tokens.position();
+    for (const GroupState &group : m_stack) {
+        if (group.start)
+            first = std::min(first, group.start);
+    }
+    return first;
+}
+
+void Reader::finish()
+{
     if (!m_done) { // truncated: no group closed the file
         warn(QStringLiteral("The file ends before its last group is closed: it may be cut "
                             "short."));

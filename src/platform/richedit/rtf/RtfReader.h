@@ -11,6 +11,7 @@
 #include <QByteArrayList>
 #include <QSet>
 #include <QStringList>
+#include <chrono>
 #include <string_view>
 #include <vector>
 
@@ -33,6 +34,24 @@ public:
 
     // Expects a cleared document; reads up to the group that closes the file.
     void read(std::string_view data);
+
+    // The same in slices: start() once, then readSome() until it returns false, then
+    // finish(). A slice ends, once its limit is reached, where no paragraph and no table
+    // is open, so that what it left in the document is whole. The data must stay as it
+    // is until finish().
+    struct SliceLimit {
+        qint64 shown = -1;                           // characters shown; -1: no limit
+        std::chrono::steady_clock::time_point end{}; // a time; the epoch: no limit
+    };
+    void start(std::string_view data);
+    // Returns true when more remains to be read.
+    bool readSome(const SliceLimit &limit);
+    void finish();
+    // The first byte of the data that reading on may still look at: the data before it
+    // can be let go.
+    const char *firstNeeded() const;
+    // Where reading goes on.
+    const char *position() const { return m_tokens.position(); }
 
     // What was dropped or cut short, one line each, in the order first met.
     QStringList warnings() const;
@@ -91,6 +110,7 @@ private:
     void finishPicture(PictureEntry &entry);
 
     Tables m_tables;
+    Tokenizer m_tokens{std::string_view()};
     DocumentBuilder m_builder;
     PictureDecoder m_pictureDecoder;
     std::vector<GroupState> m_stack;

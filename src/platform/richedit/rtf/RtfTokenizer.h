@@ -36,6 +36,8 @@ public:
     }
 
     Token next();
+    // Where the next token starts.
+    const char *position() const { return m_pos; }
 
 private:
     bool afterBackslash(Token &token);
