@@ -28,6 +28,19 @@ QByteArray rtfWithPicture(const QByteArray &pictureWords, const QByteArray &byte
     return "{\\rtf1\\ansi before{\\pict" + pictureWords + " " + bytes.toHex() + "}after\\par}";
 }
 
+// Opens the bytes as a file in an editor whose lines wrap 20 cm from the left, as in the
+// program's windows.
+bool openAtProgramWidth(RichTextBox &editor, const QByteArray &bytes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("doc.rtf"));
+    if (!writeFile(path, bytes))
+        return false;
+    editor.resize(800, 600);
+    editor.setRightMargin(11'340);
+    return editor.setFileName(path);
+}
+
 } // namespace
 
 class tst_EditorFiles : public QObject {
@@ -230,13 +243,8 @@ private slots:
         QFETCH(QByteArray, opened);
         QFETCH(QString, added);
         QFETCH(bool, pages);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("doc.rtf"));
-        QVERIFY(writeFile(path, opened));
         RichTextBox editor;
-        editor.resize(800, 600);
-        editor.setRightMargin(11'340); // lines wrap 20 cm from the left, as in the program
-        QVERIFY(editor.setFileName(path));
+        QVERIFY(openAtProgramWidth(editor, opened));
         editor.show();
         editor.setRightMargin(10'000); // the editor takes its pages back: given again
         QTextDocument *document = editor.document();
@@ -285,16 +293,11 @@ private slots:
     void heightEstimateIsNoLessThanTheLaidOutHeight()
     {
         QFETCH(QByteArray, body);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("tall.rtf"));
-        QVERIFY(writeFile(path, "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc23{\\leveltext"
-                                "\\'01\\u8226 ?;}}\\listid1}}{\\*\\listoverridetable{\\listoverride"
-                                "\\listid1\\ls1}}" +
-                                    body + "}"));
         RichTextBox editor;
-        editor.resize(800, 600);
-        editor.setRightMargin(11'340);
-        QVERIFY(editor.setFileName(path));
+        QVERIFY(openAtProgramWidth(editor, "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc23"
+                                           "{\\leveltext\\'01\\u8226 ?;}}\\listid1}}{\\*"
+                                           "\\listoverridetable{\\listoverride\\listid1\\ls1}}" +
+                                               body + "}"));
         QTextDocument *document = editor.document();
         const double height =
             document->documentLayout()->blockBoundingRect(document->lastBlock()).bottom();
