@@ -102,6 +102,16 @@ double tableNarrowing(const QTextTable &table)
     return given == int(widths.size()) ? narrowing : narrowing * 2;
 }
 
+// The value kept for the key, made once by make().
+template <typename Key, typename Value, typename Make>
+Value cached(QHash<Key, Value> &values, const Key &key, Make make)
+{
+    auto found = values.constFind(key);
+    if (found == values.cend())
+        found = values.insert(key, make());
+    return *found;
+}
+
 // The narrowing of the tables the position lies in, nested ones multiplied; worked out
 // once for each table.
 double narrowingAt(const QTextDocument &document, int position,
@@ -112,10 +122,8 @@ double narrowingAt(const QTextDocument &document, int position,
         const auto *table = qobject_cast<const QTextTable *>(frame);
         if (!table)
             continue;
-        auto found = tables.constFind(table);
-        if (found == tables.cend())
-            found = tables.insert(table, tableNarrowing(*table));
-        narrowing *= *found;
+        narrowing *= cached(tables, static_cast<const QTextFrame *>(table),
+                            [table] { return tableNarrowing(*table); });
     }
     return narrowing;
 }
@@ -133,17 +141,15 @@ HeightEstimate estimateHeight(const QTextDocument &document, int from, int to)
     };
     QHash<int, Sizes> sizes; // by format index: the same few formats recur
     const auto sizesOf = [&](int index, auto format) {
-        auto found = sizes.constFind(index);
-        if (found == sizes.cend()) {
+        return cached(sizes, index, [&] {
             const QTextCharFormat charFormat = format();
             Sizes entry{fontPixels(charFormat, document), -1};
             if (charFormat.isImageFormat()) {
                 const double height = charFormat.toImageFormat().height();
                 entry.picture = height > 0 ? height : pictureformat::maxShownHeight;
             }
-            found = sizes.insert(index, entry);
-        }
-        return *found;
+            return entry;
+        });
     };
     // The whole document reads its text at once; a part, each of its paragraphs.
     const bool whole = from == 0 && to >= document.characterCount();

@@ -38,11 +38,6 @@ void TallDocumentGuard::pageReset()
     givePagesWhenTall(0);
 }
 
-bool TallDocumentGuard::givesPages() const
-{
-    return m_document && m_document->pageSize().height() > 0;
-}
-
 void TallDocumentGuard::onContentsChange(int from, int /*removed*/, int added)
 {
     // Called before the layout hears of the change, so pages are there when it lays out

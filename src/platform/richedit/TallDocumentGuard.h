@@ -29,8 +29,6 @@ public:
     // they would make the layout lay out all that was read at once.
     void expectGrowth(double factor);
 
-    bool givesPages() const;
-
 private:
     void onContentsChange(int from, int removed, int added);
     void onDocumentSizeChanged(const QSizeF &size);
