@@ -226,16 +226,25 @@ private slots:
         QTest::addColumn<QByteArray>("opened");
         QTest::addColumn<QString>("added"); // inserted in one piece after opening, 300 pt
         QTest::addColumn<bool>("pages");
+        QTest::addColumn<bool>("tall"); // taller than where the toolkit's layout stops
         const QByteArray row =
             "\\trowd\\cellx2000\\cellx4000\\pard\\intbl one\\cell two\\cell\\row ";
+        const QByteArray lines = QByteArray("x\\par ").repeated(20'000);
         QTest::newRow("short document with tables")
             << "{\\rtf1 " + QByteArray("text\\par ").repeated(500) + row.repeated(200) + "}"
-            << QString() << false;
+            << QString() << false << false;
+        // Documents with a table are laid out by the toolkit's layout, which needs pages.
+        QTest::newRow("a table and 20,000 lines of 300 points")
+            << "{\\rtf1 " + row + "\\pard\\fs600 " + lines + "}" << QString() << true << true;
+        QTest::newRow("a table, then 20,000 lines of 300 points pasted")
+            << "{\\rtf1 " + row + "\\pard text\\par}" << QStringLiteral("x\n").repeated(20'000)
+            << true << true;
+        // Paragraphs alone have a layout of their own, without that height limit.
         QTest::newRow("20,000 lines of 300 points")
-            << "{\\rtf1\\fs600 " + QByteArray("x\\par ").repeated(20'000) + "}" << QString()
-            << true;
+            << "{\\rtf1\\fs600 " + lines + "}" << QString() << false << true;
         QTest::newRow("short document, then 20,000 lines of 300 points pasted")
-            << QByteArray("{\\rtf1 text\\par}") << QStringLiteral("x\n").repeated(20'000) << true;
+            << QByteArray("{\\rtf1 text\\par}") << QStringLiteral("x\n").repeated(20'000) << false
+            << true;
     }
 
     void onlyDocumentsThatMayGrowTallAreLaidOutOnPages()
@@ -243,6 +252,7 @@ private slots:
         QFETCH(QByteArray, opened);
         QFETCH(QString, added);
         QFETCH(bool, pages);
+        QFETCH(bool, tall);
         RichTextBox editor;
         QVERIFY(openAtProgramWidth(editor, opened));
         editor.show();
@@ -260,7 +270,7 @@ private slots:
         const double height =
             document->documentLayout()->blockBoundingRect(document->lastBlock()).bottom();
         QVERIFY2(height > 0, qPrintable(QString::number(height)));
-        if (pages)
+        if (tall)
             QVERIFY2(height > 8'388'607, qPrintable(QString::number(height)));
     }
 

@@ -3,6 +3,7 @@
 #include "DocumentFile.h"
 #include "DocumentText.h"
 #include "EditorDocument.h"
+#include "FlowLayout.h"
 #include "FontFormat.h"
 #include "LayoutLimits.h"
 #include "LocaleText.h"
@@ -98,7 +99,9 @@ RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
 {
     setObjectName(QStringLiteral("rtbDocumento"));
     setAccessibleName(QStringLiteral("Document"));
-    setDocument(new EditorDocument(this));
+    auto *initial = new EditorDocument(this);
+    chooseLayout(*initial);
+    setDocument(initial);
     m_tallDocumentGuard = new TallDocumentGuard(this);
     QFont font(defaultFamily);
     font.setPointSizeF(defaultPointSize);
@@ -486,6 +489,7 @@ bool RichTextBox::setFileName(const QString &path, QString *error)
     // A page of no size keeps the document from being laid out before the editor gives it
     // its width (the toolkit lays out a table whole, so each layout of a long one counts).
     loaded->setPageSize(QSizeF(0, 0));
+    chooseLayout(*loaded);
     setDocument(loaded);
     m_tallDocumentGuard->documentSet();
     if (previous->parent() == this) // the editor's own default document goes by itself
@@ -503,7 +507,7 @@ bool RichTextBox::setFileName(const QString &path, QString *error)
     m_tallDocumentGuard->expectGrowth(1.0 / std::max(loader->fractionRead(), 0.001));
     m_loader = std::move(loader);
     connect(loaded, &QTextDocument::contentsChange, m_loader.get(), [this] {
-        if (m_loader && !m_loader->isReading())
+        if (m_loader && !m_loader->isReading() && !m_switchingLayout)
             m_editedWhileLoading = true;
     });
     connect(m_loader.get(), &ProgressiveLoad::overlongWordFound, this,
@@ -511,6 +515,35 @@ bool RichTextBox::setFileName(const QString &path, QString *error)
     connect(m_loader.get(), &ProgressiveLoad::finished, this, &RichTextBox::loaderFinished);
     m_loader->start();
     return true;
+}
+
+// A document of paragraphs alone gets the layout whose work for a change does not grow with
+// the length of the document; one that gets a table later goes back to the toolkit's layout.
+void RichTextBox::chooseLayout(QTextDocument &document)
+{
+    if (!FlowLayout::suits(document))
+        return;
+    auto *layout = new FlowLayout(&document);
+    document.setDocumentLayout(layout);
+    connect(layout, &FlowLayout::framesAppeared, this, [this, layout] {
+        if (layout->document() == this->document())
+            takeToolkitLayout();
+    });
+}
+
+void RichTextBox::takeToolkitLayout()
+{
+    QTextDocument *doc = document();
+    qCInfo(lcEditor) << "The document has a table now: the toolkit's layout takes it over";
+    m_switchingLayout = true;
+    // The editor asks for the toolkit's layout while it hears that the old one went, and
+    // connects to it again when it hears of the new one: it is connected once, here.
+    doc->setDocumentLayout(nullptr);
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    disconnect(layout, nullptr, nullptr, nullptr);
+    emit doc->documentLayoutChanged();
+    m_switchingLayout = false;
+    m_tallDocumentGuard->documentSet();
 }
 
 // What follows reading the whole file. The loaded text is no step to undo, and no change.

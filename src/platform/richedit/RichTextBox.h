@@ -131,9 +131,12 @@ private:
     void loadingDone(const QStringList &warnings);
     void loaderFinished();
     void finishLoadingForSelection() const;
+    void chooseLayout(QTextDocument &document);
+    void takeToolkitLayout();
 
     std::unique_ptr<ProgressiveLoad> m_loader; // while a file is read in slices
     bool m_editedWhileLoading = false;
+    bool m_switchingLayout = false;
 
     TallDocumentGuard *m_tallDocumentGuard = nullptr;
     int m_rightMarginTwips = 0;

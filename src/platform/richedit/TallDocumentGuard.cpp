@@ -1,5 +1,7 @@
 #include "TallDocumentGuard.h"
 
+#include "FlowLayout.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -53,7 +55,8 @@ void TallDocumentGuard::onDocumentSizeChanged(const QSizeF &size)
 
 void TallDocumentGuard::givePagesWhenTall(double height)
 {
-    if (!m_document)
+    // A document of paragraphs alone has a layout of its own that needs no pages.
+    if (!m_document || qobject_cast<FlowLayout *>(m_document->documentLayout()))
         return;
     const double width = m_document->pageSize().width();
     m_tall = m_tall || height > layoutlimits::pagesFromHeight ||

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QAbstractTextDocumentLayout>
+#include <QBasicTimer>
+#include <QTextBlockFormat>
+
+#include <cstdint>
+#include <vector>
+
+class QTextLayout;
+
+// Lays out a document of paragraphs alone (no table or other frame) to the same pixels as
+// the toolkit's own document layout, but keeps each paragraph's height in a list with sums
+// for every run of paragraphs, instead of a position stored in each paragraph. A change lays
+// out the paragraphs it touched, and those below move by a sum, never by being visited: the
+// work of a keystroke depends on its paragraph, not on the length of the document. A laid-out
+// paragraph's position is brought up to date whenever it is drawn, hit or asked for.
+//
+// Lengths are kept in 64ths of a pixel and rounded as the toolkit rounds them, so that the
+// paragraphs land on the same pixels; they are summed in 64 bits, so there is no height
+// where the layout stops. A document that gets a frame (a pasted table) is not laid out any
+// more: the layout asks for the toolkit's one in framesAppeared().
+class FlowLayout : public QAbstractTextDocumentLayout {
+    Q_OBJECT
+    Q_PROPERTY(int cursorWidth READ cursorWidth WRITE setCursorWidth)
+
+public:
+    explicit FlowLayout(QTextDocument *document);
+
+    // Whether the document is one this layout can lay out: no frame but the root one, and a
+    // root frame without border, padding or background.
+    static bool suits(const QTextDocument &document);
+
+    void draw(QPainter *painter, const PaintContext &context) override;
+    int hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const override;
+    int pageCount() const override;
+    // The laid-out height, and for what is still to be laid out an estimate from the
+    // characters left; finishLayout() makes it exact.
+    QSizeF documentSize() const override;
+    QRectF frameBoundingRect(QTextFrame *frame) const override;
+    QRectF blockBoundingRect(const QTextBlock &block) const override;
+
+    int cursorWidth() const { return m_cursorWidth; }
+    void setCursorWidth(int width) { m_cursorWidth = width; }
+
+    // Lays out all of the document now, rather than slice by slice from a timer.
+    void finishLayout() const;
+    bool isLaidOutWhole() const { return m_laidOut == m_entries.size(); }
+
+Q_SIGNALS:
+    // The document now has a frame this layout cannot lay out. Sent once, queued.
+    void framesAppeared();
+
+protected:
+    void documentChanged(int from, int charsRemoved, int charsAdded) override;
+    void resizeInlineObject(QTextInlineObject item, int posInDocument,
+                            const QTextFormat &format) override;
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    // One paragraph: the space above it, its own height (both in 64ths of a pixel) and how
+    // far right its text reaches from the left edge of the text area.
+    struct Entry {
+        std::int64_t margin = 0;
+        std::int64_t height = 0;
+        std::int64_t width = 0;
+    };
+
+    bool readFrame();
+    void relayoutAll();
+    void dropLayoutFrom(std::size_t index);
+    void layOutBlocks(std::size_t first, std::size_t last);
+    void layOutBlock(const QTextBlock &block, std::size_t index, std::int64_t top,
+                     const QTextBlockFormat *previous);
+    void advance(std::int64_t untilY, std::size_t untilIndex, qint64 budgetNs) const;
+    void scheduleRest();
+    void reportSize() const;
+
+    std::int64_t blockIndent(const QTextBlockFormat &format) const;
+    std::int64_t marginAbove(const QTextBlockFormat &format,
+                             const QTextBlockFormat *previous) const;
+    qreal deviceScale() const;
+
+    // Sums
+    void touch(std::size_t index);
+    void updateSums() const;
+    std::int64_t topOf(std::size_t index) const; // the top of the paragraph's own space
+    std::size_t indexAt(std::int64_t y) const;   // the laid-out paragraph whose space holds y
+    std::int64_t laidOutHeight() const;
+    std::int64_t widest() const;
+    void placeBlock(const QTextBlock &block, std::size_t index) const;
+
+    void drawBlock(QPainter *painter, const PaintContext &context, const QTextBlock &block,
+                   const QRectF &clipRect) const;
+    void drawListItem(QPainter *painter, const PaintContext &context, const QTextBlock &block,
+                      const QTextCharFormat *selectionFormat) const;
+
+    mutable std::vector<Entry> m_entries; // one per block of the document, in order
+    mutable std::vector<std::int64_t> m_chunkSums;
+    mutable std::vector<std::int64_t> m_chunkWidths;
+    mutable std::size_t m_sumsValidTo = 0; // chunks before this one have their sums
+    mutable std::size_t m_laidOut = 0;     // blocks before this one are laid out
+    mutable std::int64_t m_frontierY = 0;  // where the next block to lay out starts
+    mutable QBasicTimer m_restTimer;
+
+    // The root frame, from its format and the page width.
+    bool m_hasWidth = false;
+    std::int64_t m_width = 0;
+    std::int64_t m_top = 0;
+    std::int64_t m_bottom = 0;
+    std::int64_t m_left = 0;
+    std::int64_t m_right = 0;
+
+    mutable QSizeF m_reportedSize;
+    int m_cursorWidth = 1;
+    bool m_framesReported = false;
+};

@@ -1,0 +1,427 @@
+// The editor's layout for documents of paragraphs must put every paragraph, line, caret,
+// selection, list label and picture on the same pixels as the toolkit's own layout, hit the
+// same positions, and keep doing so after edits, which it lays out paragraph by paragraph
+// while the toolkit's layout walks the whole document.
+#include "EditorDocument.h"
+#include "FlowLayout.h"
+#include "RichTextBox.h"
+#include "rtf/Rtf.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int viewWidth = 420;
+constexpr int viewHeight = 300;
+
+QImage picture(int width, int height, QColor color)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+// Paragraphs with every kind of paragraph and character format the layout reads.
+void fillWithFormats(EditorDocument &document)
+{
+    QTextCursor cursor(&document);
+    const QString words = QStringLiteral(
+        "The quick brown fox jumps over the lazy dog and keeps running far past the line end. ");
+    auto paragraph = [&](const QTextBlockFormat &format, const QString &text,
+                         const QTextCharFormat &chars = {}) {
+        cursor.insertBlock(format, chars);
+        cursor.insertText(text, chars);
+    };
+    cursor.insertText(words + words);
+
+    QTextBlockFormat margins;
+    margins.setTopMargin(12);
+    margins.setBottomMargin(7.5);
+    margins.setLeftMargin(30);
+    margins.setRightMargin(45);
+    margins.setTextIndent(-15);
+    paragraph(margins, words + words);
+
+    for (Qt::Alignment alignment : {Qt::AlignRight, Qt::AlignHCenter, Qt::AlignJustify}) {
+        QTextBlockFormat aligned;
+        aligned.setAlignment(alignment);
+        aligned.setTopMargin(3);
+        paragraph(aligned, words + words);
+    }
+
+    const QList<std::pair<QTextBlockFormat::LineHeightTypes, qreal>> heights = {
+        {QTextBlockFormat::ProportionalHeight, 150},
+        {QTextBlockFormat::FixedHeight, 11},
+        {QTextBlockFormat::MinimumHeight, 30},
+        {QTextBlockFormat::LineDistanceHeight, 6}};
+    for (const auto &[type, value] : heights) {
+        QTextBlockFormat spaced;
+        spaced.setLineHeight(value, type);
+        paragraph(spaced, words + words);
+    }
+
+    QTextBlockFormat tabs;
+    tabs.setTabPositions(
+        {QTextOption::Tab(80, QTextOption::LeftTab), QTextOption::Tab(250, QTextOption::RightTab)});
+    paragraph(tabs, QStringLiteral("left\tmiddle\tright"));
+
+    QTextCharFormat big;
+    big.setFontPointSize(28);
+    big.setFontWeight(QFont::Bold);
+    big.setBackground(QColor(255, 240, 160));
+    paragraph({}, QStringLiteral("A heading"), big);
+    QTextCharFormat small;
+    small.setFontPointSize(7);
+    small.setFontItalic(true);
+    small.setFontUnderline(true);
+    paragraph({}, words, small);
+
+    QTextBlockFormat shaded;
+    shaded.setBackground(QColor(220, 235, 255));
+    shaded.setBottomMargin(20);
+    paragraph(shaded, words);
+
+    paragraph({}, QString());
+    paragraph({}, QString());
+
+    QTextBlockFormat rightToLeft;
+    rightToLeft.setLayoutDirection(Qt::RightToLeft);
+    paragraph(rightToLeft, QStringLiteral("שלום עולם, זוהי פסקה מימין לשמאל עם מעט מילים נוספות "
+                                          "כדי שתגלוש לשורה שנייה בחלון הצר"));
+
+    for (QTextListFormat::Style style :
+         {QTextListFormat::ListDisc, QTextListFormat::ListCircle, QTextListFormat::ListSquare,
+          QTextListFormat::ListDecimal, QTextListFormat::ListUpperRoman}) {
+        cursor.insertBlock();
+        QTextListFormat list;
+        list.setStyle(style);
+        list.setIndent(style == QTextListFormat::ListCircle ? 2 : 1);
+        cursor.insertList(list);
+        cursor.insertText(words);
+        cursor.insertBlock();
+        cursor.insertText(QStringLiteral("second item"));
+    }
+
+    cursor.insertBlock(QTextBlockFormat());
+    cursor.insertText(QStringLiteral("inline "));
+    cursor.insertImage(document.addPicture(picture(40, 30, Qt::darkGreen)));
+    QTextImageFormat middle;
+    middle.setName(document.addPicture(picture(20, 20, Qt::red)));
+    middle.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+    cursor.insertImage(middle);
+    cursor.insertText(QStringLiteral(" and one wider than the line: "));
+    cursor.insertImage(document.addPicture(picture(600, 40, Qt::blue)));
+    cursor.insertText(QStringLiteral(" after it ") + words);
+
+    paragraph({}, QStringLiteral("Averyveryverylongwordthatcannotbebrokenatanyspaceandmustwrap"
+                                 "anywherebecausenowordboundaryexistsinitatall"));
+    for (int i = 0; i < 40; ++i)
+        paragraph({}, QStringLiteral("Paragraph %1. ").arg(i) + (i % 3 ? words : QString()));
+}
+
+// A document as the reader makes it from a file.
+void fillFromRtf(EditorDocument &document)
+{
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}{\\f1 Arial;}}"
+                     "{\\colortbl;\\red200\\green0\\blue0;}";
+    for (int i = 0; i < 30; ++i) {
+        rtf += "\\pard\\sb" + QByteArray::number(i * 20 % 240) + "\\sa120\\li" +
+               QByteArray::number(i % 4 * 360) + "\\fi-" + QByteArray::number(i % 3 * 180) +
+               (i % 5 == 0   ? "\\qc"
+                : i % 5 == 1 ? "\\qr"
+                : i % 5 == 2 ? "\\qj"
+                             : "") +
+               "\\f" + QByteArray::number(i % 2) + "\\fs" + QByteArray::number(16 + i % 5 * 6) +
+               " Paragraph " + QByteArray::number(i) +
+               " {\\b bold} {\\i italic} {\\cf1 red} text that runs on for a while so that it "
+               "wraps over more than one line in the window.\\line A line break.\\par\n";
+    }
+    rtf += "}";
+    QVERIFY(rtf::read(rtf, document).ok);
+}
+
+struct Pair {
+    EditorDocument toolkit;
+    EditorDocument flow;
+    FlowLayout *layout = nullptr;
+
+    explicit Pair(const std::function<void(EditorDocument &)> &fill)
+    {
+        for (EditorDocument *document : {&toolkit, &flow}) {
+            QFont font(QStringLiteral("DejaVu Serif"));
+            font.setPointSizeF(9.75);
+            document->setDefaultFont(font);
+            QTextOption option = document->defaultTextOption();
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            document->setDefaultTextOption(option);
+            fill(*document);
+        }
+        layout = new FlowLayout(&flow);
+        flow.setDocumentLayout(layout);
+        setWidth(viewWidth);
+    }
+
+    void setWidth(qreal width)
+    {
+        toolkit.setPageSize(QSizeF(width, -1));
+        flow.setPageSize(QSizeF(width, -1));
+    }
+
+    // Both documents get the same edit.
+    void edit(const std::function<void(QTextCursor &)> &change)
+    {
+        for (EditorDocument *document : {&toolkit, &flow}) {
+            QTextCursor cursor(document);
+            change(cursor);
+        }
+    }
+};
+
+QImage render(QTextDocument &document, qreal top, int cursor, int selectionStart, int selectionEnd)
+{
+    QImage image(viewWidth + 60, viewHeight, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.translate(0, -top);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = QRectF(0, top, image.width(), image.height());
+    context.cursorPosition = cursor;
+    QTextCursor selected(&document);
+    selected.setPosition(selectionStart);
+    selected.setPosition(selectionEnd, QTextCursor::KeepAnchor);
+    QAbstractTextDocumentLayout::Selection selection;
+    selection.cursor = selected;
+    selection.format.setBackground(QColor(40, 80, 200));
+    selection.format.setForeground(Qt::white);
+    context.selections.append(selection);
+    document.documentLayout()->draw(&painter, context);
+    return image;
+}
+
+// Everything a user sees or hits is the same in both documents.
+void compareLayouts(Pair &pair, const char *step)
+{
+    pair.layout->finishLayout();
+    QCOMPARE(pair.flow.blockCount(), pair.toolkit.blockCount());
+    QCOMPARE(pair.flow.documentLayout()->documentSize(),
+             pair.toolkit.documentLayout()->documentSize());
+    for (QTextBlock a = pair.toolkit.begin(), b = pair.flow.begin(); a.isValid();
+         a = a.next(), b = b.next()) {
+        const QRectF expected = pair.toolkit.documentLayout()->blockBoundingRect(a);
+        const QRectF actual = pair.flow.documentLayout()->blockBoundingRect(b);
+        if (actual != expected)
+            QFAIL(qPrintable(QStringLiteral("%1: paragraph %2 at %3,%4 %5x%6, expected at "
+                                            "%7,%8 %9x%10")
+                                 .arg(QLatin1String(step))
+                                 .arg(a.blockNumber())
+                                 .arg(actual.x())
+                                 .arg(actual.y())
+                                 .arg(actual.width())
+                                 .arg(actual.height())
+                                 .arg(expected.x())
+                                 .arg(expected.y())
+                                 .arg(expected.width())
+                                 .arg(expected.height())));
+    }
+
+    const qreal height = pair.toolkit.documentLayout()->documentSize().height();
+    const int length = pair.toolkit.characterCount();
+    for (const qreal top : {qreal(0), height / 2 - 77, height - viewHeight + 20}) {
+        const int cursor = int(length * 0.4);
+        const QImage expected = render(pair.toolkit, top, cursor, length / 5, length / 3);
+        const QImage actual = render(pair.flow, top, cursor, length / 5, length / 3);
+        if (actual != expected) {
+            expected.save(QStringLiteral("/tmp/flowlayout-expected.png"));
+            actual.save(QStringLiteral("/tmp/flowlayout-actual.png"));
+            QFAIL(qPrintable(QStringLiteral("%1: the view at %2 differs (saved in /tmp)")
+                                 .arg(QLatin1String(step))
+                                 .arg(top)));
+        }
+    }
+
+    for (qreal y = -10; y < height + 20; y += 13.7) {
+        for (qreal x = -5; x < viewWidth + 40; x += 37.3) {
+            for (Qt::HitTestAccuracy accuracy : {Qt::FuzzyHit, Qt::ExactHit}) {
+                const int expected = pair.toolkit.documentLayout()->hitTest({x, y}, accuracy);
+                const int actual = pair.flow.documentLayout()->hitTest({x, y}, accuracy);
+                if (actual != expected)
+                    QFAIL(qPrintable(QStringLiteral("%1: hit at %2,%3 gives %4, expected %5")
+                                         .arg(QLatin1String(step))
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(actual)
+                                         .arg(expected)));
+            }
+        }
+    }
+}
+
+} // namespace
+
+class TestFlowLayout : public QObject {
+    Q_OBJECT
+
+private slots:
+    void looksAndHitsAsTheToolkitsLayout_data();
+    void looksAndHitsAsTheToolkitsLayout();
+    void laysOutOnlyWhatIsShownAfterANewWidth();
+    void editorGivesTablesToTheToolkitsLayout();
+    void documentsTallerThanTheToolkitsLimitAreLaidOut();
+};
+
+void TestFlowLayout::looksAndHitsAsTheToolkitsLayout_data()
+{
+    QTest::addColumn<std::function<void(EditorDocument &)>>("fill");
+    QTest::newRow("every format") << std::function<void(EditorDocument &)>(fillWithFormats);
+    QTest::newRow("read from a file") << std::function<void(EditorDocument &)>(fillFromRtf);
+}
+
+// The same pixels, positions and hits after opening, after each kind of edit, after undoing
+// and at another width.
+void TestFlowLayout::looksAndHitsAsTheToolkitsLayout()
+{
+    QFETCH(std::function<void(EditorDocument &)>, fill);
+    Pair pair(fill);
+    compareLayouts(pair, "opened");
+
+    pair.edit([](QTextCursor &c) {
+        c.setPosition(30);
+        c.insertText(QStringLiteral("typed words that make the first paragraph wrap once more "));
+    });
+    compareLayouts(pair, "typing");
+
+    pair.edit([](QTextCursor &c) {
+        c.setPosition(c.document()->findBlockByNumber(3).position() + 12);
+        c.insertBlock();
+    });
+    compareLayouts(pair, "paragraph break");
+
+    pair.edit([](QTextCursor &c) {
+        c.setPosition(c.document()->findBlockByNumber(2).position() + 5);
+        c.setPosition(c.document()->findBlockByNumber(6).position() + 9, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+    });
+    compareLayouts(pair, "deleting across paragraphs");
+
+    pair.edit([](QTextCursor &c) {
+        c.setPosition(c.document()->findBlockByNumber(4).position());
+        QTextBlockFormat spaced;
+        spaced.setTopMargin(33);
+        spaced.setBottomMargin(2);
+        c.mergeBlockFormat(spaced);
+    });
+    compareLayouts(pair, "paragraph margins");
+
+    pair.edit([](QTextCursor &c) {
+        c.setPosition(c.document()->findBlockByNumber(5).position() + 3);
+        c.setPosition(c.document()->findBlockByNumber(7).position() + 3, QTextCursor::KeepAnchor);
+        QTextCharFormat big;
+        big.setFontPointSize(20);
+        c.mergeCharFormat(big);
+    });
+    compareLayouts(pair, "larger characters");
+
+    pair.edit([](QTextCursor &c) {
+        c.movePosition(QTextCursor::End);
+        c.insertText(QStringLiteral("\nthe end"));
+    });
+    compareLayouts(pair, "typing at the end");
+
+    pair.toolkit.undo();
+    pair.toolkit.undo();
+    pair.flow.undo();
+    pair.flow.undo();
+    compareLayouts(pair, "undo");
+
+    pair.setWidth(viewWidth - 123);
+    compareLayouts(pair, "narrower");
+    pair.setWidth(viewWidth);
+
+    pair.edit([](QTextCursor &c) {
+        c.select(QTextCursor::Document);
+        c.insertText(QStringLiteral("all replaced"));
+    });
+    compareLayouts(pair, "all replaced");
+}
+
+// After a new width only the top is laid out at once, and what is shown is laid out before it
+// is drawn; the rest follows from the timer and settles on the exact height.
+void TestFlowLayout::laysOutOnlyWhatIsShownAfterANewWidth()
+{
+    Pair pair([](EditorDocument &document) {
+        QTextCursor cursor(&document);
+        for (int i = 0; i < 3000; ++i)
+            cursor.insertText(QStringLiteral("Paragraph %1 with a few words in it.\n").arg(i));
+    });
+    pair.setWidth(viewWidth - 50);
+    QVERIFY(!pair.layout->isLaidOutWhole());
+    const qreal middle = pair.toolkit.documentLayout()->documentSize().height() / 2;
+    QCOMPARE(render(pair.flow, middle, 0, 0, 0), render(pair.toolkit, middle, 0, 0, 0));
+
+    QSignalSpy sizes(pair.layout, &QAbstractTextDocumentLayout::documentSizeChanged);
+    QTRY_VERIFY(pair.layout->isLaidOutWhole());
+    QVERIFY(!sizes.isEmpty());
+    QCOMPARE(sizes.constLast().constFirst().toSizeF(),
+             pair.toolkit.documentLayout()->documentSize());
+}
+
+// A table the layout cannot lay out hands the document to the toolkit's layout, in the
+// editor, and the editor carries on with it.
+void TestFlowLayout::editorGivesTablesToTheToolkitsLayout()
+{
+    RichTextBox editor;
+    editor.resize(500, 400);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QVERIFY(qobject_cast<FlowLayout *>(editor.document()->documentLayout()));
+    QTest::keyClicks(&editor, QStringLiteral("before the table"));
+
+    QTextCursor cursor = editor.textCursor();
+    QTextTable *table = cursor.insertTable(3, 2);
+    QCoreApplication::processEvents();
+    QAbstractTextDocumentLayout *layout = editor.document()->documentLayout();
+    QVERIFY(!qobject_cast<FlowLayout *>(layout));
+
+    editor.setTextCursor(table->cellAt(1, 1).firstCursorPosition());
+    QTest::keyClicks(&editor, QStringLiteral("in a cell"));
+    QCOMPARE(table->cellAt(1, 1).firstCursorPosition().block().text(), QStringLiteral("in a cell"));
+    QVERIFY(editor.cursorRect().intersects(editor.viewport()->rect()));
+    QVERIFY(layout->blockBoundingRect(table->cellAt(1, 1).firstCursorPosition().block()).top() >
+            layout->blockBoundingRect(editor.document()->firstBlock()).bottom());
+}
+
+// The toolkit's layout stops at 8,388,607 pixels; this one lays such a document out whole,
+// whether opened or pasted, and finds the caret at its end.
+void TestFlowLayout::documentsTallerThanTheToolkitsLimitAreLaidOut()
+{
+    EditorDocument document;
+    auto *layout = new FlowLayout(&document);
+    document.setDocumentLayout(layout);
+    document.setPageSize(QSizeF(400, -1));
+    QTextCharFormat huge;
+    huge.setFontPointSize(300);
+    QTextCursor cursor(&document);
+    cursor.setCharFormat(huge);
+    for (int i = 0; i < 20000; ++i)
+        cursor.insertText(QStringLiteral("w\n"));
+    layout->finishLayout();
+    QVERIFY(layout->documentSize().height() > 8'388'607.0);
+    const QRectF last = layout->blockBoundingRect(document.lastBlock());
+    QVERIFY(last.top() > 8'388'607.0);
+    QCOMPARE(layout->hitTest(last.center(), Qt::FuzzyHit), document.lastBlock().position());
+}
+
+QTEST_MAIN(TestFlowLayout)
+#include "tst_flowlayout.moc"
