@@ -8,6 +8,7 @@
 // through our reader into a plain QTextDocument, HTML through the toolkit's own importer.
 // --unset-directions takes the paragraphs' direction away after loading, as the reader
 // built them before it set it, to show what that costs.
+#include "FlowLayout.h"
 #include "RichTextBox.h"
 #include "rtf/Rtf.h"
 
@@ -207,6 +208,9 @@ std::unique_ptr<QTextEdit> ourEditor(const QString &file)
         std::fprintf(stderr, "%s: %s\n", qPrintable(file), qPrintable(error));
         return nullptr;
     }
+    // A big file is read in slices after it opens: the keys are timed once it is all there.
+    while (editor->isLoading())
+        QCoreApplication::processEvents();
     return editor;
 }
 
@@ -240,7 +244,10 @@ bool measure(const QString &file, bool bare)
     }
     // What opening leaves for later (the toolkit lays out the rest on a timer) is done
     // before the first key, as it is in the program a moment after opening.
-    document.documentLayout()->documentSize();
+    if (auto *flow = qobject_cast<FlowLayout *>(document.documentLayout()))
+        flow->finishLayout();
+    else
+        document.documentLayout()->documentSize();
     settle(*editor);
     std::printf("%s (%s): %d paragraphs, %d characters, opened in %.2f s\n",
                 file.isEmpty() ? "empty document" : qPrintable(file),
