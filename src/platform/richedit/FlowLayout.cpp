@@ -306,48 +306,48 @@ void FlowLayout::reportSize() const
 // come up to untilIndex, for at most budgetNs nanoseconds when that is not zero.
 void FlowLayout::advance(std::int64_t untilY, std::size_t untilIndex, qint64 budgetNs) const
 {
-    const std::size_t count = m_entries.size();
-    if (!m_hasWidth || m_laidOut >= count)
+    if (!m_hasWidth || m_laidOut >= m_entries.size())
         return;
-    auto *self = const_cast<FlowLayout *>(this);
     QElapsedTimer clock;
     clock.start();
-    std::int64_t top = topOf(m_laidOut);
-    QTextBlock block = document()->findBlockByNumber(int(m_laidOut));
-    QTextBlockFormat previous;
-    if (m_laidOut > 0)
-        previous = block.previous().blockFormat();
-    while (m_laidOut < count && block.isValid() && (top <= untilY || m_laidOut <= untilIndex)) {
-        self->layOutBlock(block, m_laidOut, top, m_laidOut > 0 ? &previous : nullptr);
-        const Entry &entry = m_entries[m_laidOut];
-        top += entry.margin + entry.height;
-        previous = block.blockFormat();
-        block = block.next();
-        ++m_laidOut;
-        if (budgetNs > 0 && clock.nsecsElapsed() > budgetNs)
-            break;
-    }
+    const std::size_t from = m_laidOut;
+    m_laidOut =
+        const_cast<FlowLayout *>(this)->layOutRun(from, [&](std::size_t index, std::int64_t top) {
+            return (top <= untilY || index <= untilIndex) &&
+                   (budgetNs == 0 || index == from || clock.nsecsElapsed() <= budgetNs);
+        });
 }
 
 void FlowLayout::layOutBlocks(std::size_t first, std::size_t last)
+{
+    layOutRun(first, [last](std::size_t index, std::int64_t) { return index <= last; });
+    // The space above the next paragraph depends on this one's margin below.
+    const std::size_t next = last + 1;
+    const QTextBlock block = document()->findBlockByNumber(int(next));
+    if (next < m_laidOut && block.isValid() && block.isVisible()) {
+        const QTextBlockFormat previous = block.previous().blockFormat();
+        m_entries[next].margin = marginAbove(block.blockFormat(), &previous);
+        touch(next);
+    }
+}
+
+// Lays out blocks one after the other from first on, while more(index, top) holds for the
+// next one; returns the index after the last one laid out.
+template <typename More> std::size_t FlowLayout::layOutRun(std::size_t first, More more)
 {
     std::int64_t top = topOf(first);
     QTextBlock block = document()->findBlockByNumber(int(first));
     QTextBlockFormat previous;
     if (first > 0)
         previous = block.previous().blockFormat();
-    for (std::size_t i = first; i <= last && block.isValid(); ++i) {
-        layOutBlock(block, i, top, i > 0 ? &previous : nullptr);
-        top += m_entries[i].margin + m_entries[i].height;
+    std::size_t index = first;
+    for (; index < m_entries.size() && block.isValid() && more(index, top); ++index) {
+        layOutBlock(block, index, top, index > 0 ? &previous : nullptr);
+        top += m_entries[index].margin + m_entries[index].height;
         previous = block.blockFormat();
         block = block.next();
     }
-    // The space above the next paragraph depends on this one's margin below.
-    const std::size_t next = last + 1;
-    if (next < m_laidOut && block.isValid() && block.isVisible()) {
-        m_entries[next].margin = marginAbove(block.blockFormat(), &previous);
-        touch(next);
-    }
+    return index;
 }
 
 qreal FlowLayout::deviceScale() const
@@ -553,10 +553,13 @@ std::int64_t FlowLayout::widest() const
     return width;
 }
 
-void FlowLayout::placeBlock(const QTextBlock &block, std::size_t index) const
+// Gives a laid-out paragraph its place, below the space the paragraphs before it take up
+// (top): the one place where positions are kept up to date.
+std::int64_t FlowLayout::place(const QTextBlock &block, std::size_t index, std::int64_t top) const
 {
-    block.layout()->setPosition(
-        QPointF(real(m_left), real(topOf(index) + m_entries[index].margin)));
+    const Entry &entry = m_entries[index];
+    block.layout()->setPosition(QPointF(real(m_left), real(top + entry.margin)));
+    return top + entry.margin + entry.height;
 }
 
 QSizeF FlowLayout::documentSize() const
@@ -598,7 +601,7 @@ QRectF FlowLayout::blockBoundingRect(const QTextBlock &block) const
     if (index >= m_entries.size())
         return {};
     advance(-1, index, 0);
-    placeBlock(block, index);
+    place(block, index, topOf(index));
     const QTextLayout *layout = block.layout();
     QRectF rect = layout->boundingRect();
     rect.moveTopLeft(layout->position());
@@ -622,8 +625,7 @@ int FlowLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) cons
     QTextLayout *hitLayout = nullptr;
     std::int64_t top = topOf(index);
     for (; block.isValid() && index < m_laidOut; block = block.next(), ++index) {
-        block.layout()->setPosition(QPointF(real(m_left), real(top + m_entries[index].margin)));
-        top += m_entries[index].margin + m_entries[index].height;
+        top = place(block, index, top);
         int blockPosition = 0;
         const Hit blockHit = hitBlock(block, at, &blockPosition, &hitLayout, accuracy);
         if (blockHit >= Hit::Inside) {
@@ -691,8 +693,7 @@ void FlowLayout::draw(QPainter *painter, const PaintContext &context)
     std::int64_t top = topOf(index);
     for (QTextBlock block = document()->findBlockByNumber(int(index));
          block.isValid() && index < m_laidOut && top <= end; block = block.next(), ++index) {
-        block.layout()->setPosition(QPointF(real(m_left), real(top + m_entries[index].margin)));
-        top += m_entries[index].margin + m_entries[index].height;
+        top = place(block, index, top);
         drawBlock(painter, context, block, clipRect);
     }
 }

@@ -70,6 +70,7 @@ private:
     void relayoutAll();
     void dropLayoutFrom(std::size_t index);
     void layOutBlocks(std::size_t first, std::size_t last);
+    template <typename More> std::size_t layOutRun(std::size_t first, More more);
     void layOutBlock(const QTextBlock &block, std::size_t index, std::int64_t top,
                      const QTextBlockFormat *previous);
     void advance(std::int64_t untilY, std::size_t untilIndex, qint64 budgetNs) const;
@@ -88,7 +89,7 @@ private:
     std::size_t indexAt(std::int64_t y) const;   // the laid-out paragraph whose space holds y
     std::int64_t laidOutHeight() const;
     std::int64_t widest() const;
-    void placeBlock(const QTextBlock &block, std::size_t index) const;
+    std::int64_t place(const QTextBlock &block, std::size_t index, std::int64_t top) const;
 
     void drawBlock(QPainter *painter, const PaintContext &context, const QTextBlock &block,
                    const QRectF &clipRect) const;
