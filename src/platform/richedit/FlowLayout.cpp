@@ -28,7 +28,7 @@ constexpr std::size_t chunkSize = 128;
 constexpr std::size_t largestChange = 2000;
 // What is laid out before the first paint after a new width, and in one timer slice.
 constexpr std::int64_t firstHeight = 2000 * 64;
-constexpr qint64 sliceNs = 5'000'000;
+constexpr qint64 sliceNs = 2'000'000;
 // How far a paragraph's lines are looked for outside its own space.
 constexpr std::int64_t reach = 2000 * 64;
 

@@ -30,7 +30,7 @@ public:
         qint64 firstSlice = 30'000;      // characters shown, for the first screens
         int firstSliceMilliseconds = 60;
         // A later slice: reading and laying out what it read take about this long.
-        int sliceMilliseconds = 8;
+        int sliceMilliseconds = 5;
         qint64 slice = -1; // characters of a later slice instead; -1: what its time allows
     };
     static Sizes sizes; // tests make the slices small
