@@ -277,6 +277,7 @@ private slots:
     void looksAndHitsAsTheToolkitsLayout_data();
     void looksAndHitsAsTheToolkitsLayout();
     void laysOutOnlyWhatIsShownAfterANewWidth();
+    void placesShownParagraphsAtOnceAfterAChange();
     void editorGivesTablesToTheToolkitsLayout();
     void documentsTallerThanTheToolkitsLimitAreLaidOut();
 };
@@ -375,6 +376,21 @@ void TestFlowLayout::laysOutOnlyWhatIsShownAfterANewWidth()
     QVERIFY(!sizes.isEmpty());
     QCOMPARE(sizes.constLast().constFirst().toSizeF(),
              pair.toolkit.documentLayout()->documentSize());
+}
+
+// Assistive technology reads where characters are from the paragraphs' own positions, maybe
+// before the next paint: those on screen are moved with the change itself.
+void TestFlowLayout::placesShownParagraphsAtOnceAfterAChange()
+{
+    Pair pair(fillFromRtf);
+    render(pair.flow, 0, 0, 0, 0);
+    pair.edit([](QTextCursor &c) { c.insertText(QStringLiteral("\n\n")); });
+    for (int number = 0; number < 8; ++number) {
+        const QTextBlock expected = pair.toolkit.findBlockByNumber(number);
+        pair.toolkit.documentLayout()->blockBoundingRect(expected);
+        QCOMPARE(pair.flow.findBlockByNumber(number).layout()->position(),
+                 expected.layout()->position());
+    }
 }
 
 // A table the layout cannot lay out hands the document to the toolkit's layout, in the

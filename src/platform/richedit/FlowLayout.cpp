@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 namespace {
 
@@ -234,6 +235,7 @@ void FlowLayout::documentChanged(int from, int charsRemoved, int charsAdded)
             next < m_laidOut ? topOf(next) + m_entries[next].margin : laidOutHeight();
         height = real(bottom - top);
     }
+    placeShown(std::size_t(std::abs(lastNew - lastOld)) + 1);
     emit update(QRectF(0, real(top), qreal(INT_MAX), height));
     reportSize();
 }
@@ -691,11 +693,27 @@ void FlowLayout::draw(QPainter *painter, const PaintContext &context)
     std::size_t index = clip.isValid() ? indexAt(fixed(clip.top()) - reach) : 0;
     const std::int64_t end = clip.isValid() ? fixed(clip.bottom()) + reach : LLONG_MAX;
     std::int64_t top = topOf(index);
+    m_shownFrom = index;
     for (QTextBlock block = document()->findBlockByNumber(int(index));
          block.isValid() && index < m_laidOut && top <= end; block = block.next(), ++index) {
         top = place(block, index, top);
         drawBlock(painter, context, block, clipRect);
     }
+    m_shownTo = index;
+}
+
+// The paragraphs last drawn get their new places at once after a change, before the next
+// paint: assistive technology reads where the characters on screen are from them.
+void FlowLayout::placeShown(std::size_t spare) const
+{
+    const std::size_t from = m_shownFrom > spare ? m_shownFrom - spare : 0;
+    const std::size_t to = std::min(m_shownTo + spare, m_laidOut);
+    if (from >= to)
+        return;
+    std::int64_t top = topOf(from);
+    QTextBlock block = document()->findBlockByNumber(int(from));
+    for (std::size_t index = from; index < to && block.isValid(); ++index, block = block.next())
+        top = place(block, index, top);
 }
 
 void FlowLayout::drawBlock(QPainter *painter, const PaintContext &context, const QTextBlock &block,

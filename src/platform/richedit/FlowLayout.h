@@ -90,6 +90,7 @@ private:
     std::int64_t laidOutHeight() const;
     std::int64_t widest() const;
     std::int64_t place(const QTextBlock &block, std::size_t index, std::int64_t top) const;
+    void placeShown(std::size_t spare) const;
 
     void drawBlock(QPainter *painter, const PaintContext &context, const QTextBlock &block,
                    const QRectF &clipRect) const;
@@ -113,6 +114,8 @@ private:
     std::int64_t m_right = 0;
 
     mutable QSizeF m_reportedSize;
+    mutable std::size_t m_shownFrom = 0; // the paragraphs the last paint offered
+    mutable std::size_t m_shownTo = 0;
     int m_cursorWidth = 1;
     bool m_framesReported = false;
 };
