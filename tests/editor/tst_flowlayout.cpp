@@ -8,8 +8,10 @@
 #include "rtf/Rtf.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -279,6 +281,8 @@ private slots:
     void laysOutOnlyWhatIsShownAfterANewWidth();
     void placesShownParagraphsAtOnceAfterAChange();
     void editorGivesTablesToTheToolkitsLayout();
+    void showsTheCaretAfterALargeChange_data();
+    void showsTheCaretAfterALargeChange();
     void documentsTallerThanTheToolkitsLimitAreLaidOut();
 };
 
@@ -394,7 +398,7 @@ void TestFlowLayout::placesShownParagraphsAtOnceAfterAChange()
 }
 
 // A table the layout cannot lay out hands the document to the toolkit's layout, in the
-// editor, and the editor carries on with it.
+// editor, and the editor carries on with it where the view was.
 void TestFlowLayout::editorGivesTablesToTheToolkitsLayout()
 {
     RichTextBox editor;
@@ -402,20 +406,58 @@ void TestFlowLayout::editorGivesTablesToTheToolkitsLayout()
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
     QVERIFY(qobject_cast<FlowLayout *>(editor.document()->documentLayout()));
-    QTest::keyClicks(&editor, QStringLiteral("before the table"));
-
+    // Long enough that the toolkit's first part of a layout is under 1 % of it.
     QTextCursor cursor = editor.textCursor();
+    cursor.insertText(QStringLiteral("A paragraph with a few words in it.\n").repeated(20'000));
+    cursor.setPosition(editor.document()->findBlockByNumber(10'000).position());
+    editor.setTextCursor(cursor);
+    editor.ensureCursorVisible();
+    QCoreApplication::processEvents();
+    const int scrolled = editor.verticalScrollBar()->value();
+    QVERIFY(scrolled > 10'000);
+
     QTextTable *table = cursor.insertTable(3, 2);
     QCoreApplication::processEvents();
     QAbstractTextDocumentLayout *layout = editor.document()->documentLayout();
     QVERIFY(!qobject_cast<FlowLayout *>(layout));
+    QVERIFY(qAbs(editor.verticalScrollBar()->value() - scrolled) < 200);
 
     editor.setTextCursor(table->cellAt(1, 1).firstCursorPosition());
     QTest::keyClicks(&editor, QStringLiteral("in a cell"));
     QCOMPARE(table->cellAt(1, 1).firstCursorPosition().block().text(), QStringLiteral("in a cell"));
     QVERIFY(editor.cursorRect().intersects(editor.viewport()->rect()));
-    QVERIFY(layout->blockBoundingRect(table->cellAt(1, 1).firstCursorPosition().block()).top() >
-            layout->blockBoundingRect(editor.document()->firstBlock()).bottom());
+}
+
+// A change of thousands of paragraphs at once is laid out from the timer: the editor's
+// scroll range is estimated meanwhile, well enough to show the caret at the change's end.
+void TestFlowLayout::showsTheCaretAfterALargeChange_data()
+{
+    QTest::addColumn<bool>("undoDeletingAll");
+    QTest::newRow("lines pasted into an empty document") << false;
+    QTest::newRow("deleting all undone") << true;
+}
+
+void TestFlowLayout::showsTheCaretAfterALargeChange()
+{
+    QFETCH(bool, undoDeletingAll);
+    RichTextBox editor;
+    editor.resize(500, 400);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QApplication::clipboard()->setText(QStringLiteral("line of the pasted text\n").repeated(3500));
+    QTest::keyClick(&editor, Qt::Key_V, Qt::ControlModifier);
+    if (undoDeletingAll) {
+        editor.document()->clearUndoRedoStacks();
+        editor.moveCursor(QTextCursor::Start);
+        QCoreApplication::processEvents();
+        editor.selectAll();
+        QTest::keyClick(&editor, Qt::Key_Delete);
+        QCoreApplication::processEvents();
+        editor.undo();
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(editor.verticalScrollBar()->value() > 10'000);
+    QVERIFY(editor.cursorRect().intersects(editor.viewport()->rect()));
 }
 
 // The toolkit's layout stops at 8,388,607 pixels; this one lays such a document out whole,

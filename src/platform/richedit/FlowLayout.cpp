@@ -247,22 +247,24 @@ void FlowLayout::relayoutAll()
     m_entries.assign(std::size_t(document()->blockCount()), Entry{});
     m_laidOut = 0;
     m_sumsValidTo = 0;
-    if (m_hasWidth) {
-        advance(firstHeight, 0, 0);
-        scheduleRest();
-    } else {
+    if (m_hasWidth)
+        dropLayoutFrom(0);
+    else
         m_restTimer.stop();
-    }
     emit update(QRectF(0, 0, qreal(INT_MAX), qreal(INT_MAX)));
     reportSize();
 }
 
+// What is below index is laid out again from the timer; the first stretch of it now, so that
+// the height of the rest can be estimated from something (the editor sets its scroll range,
+// and scrolls to the caret, with that estimate).
 void FlowLayout::dropLayoutFrom(std::size_t index)
 {
     for (std::size_t i = index; i < m_laidOut && i < m_entries.size(); ++i)
         m_entries[i] = Entry{};
     m_laidOut = std::min(m_laidOut, index);
     touch(index);
+    advance(topOf(m_laidOut) + firstHeight, 0, 0);
     scheduleRest();
 }
 

@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -535,6 +536,8 @@ void RichTextBox::takeToolkitLayout()
 {
     QTextDocument *doc = document();
     qCInfo(lcEditor) << "The document has a table now: the toolkit's layout takes it over";
+    const int scrolled = verticalScrollBar()->value();
+    const QTextBlock lastShown = cursorForPosition(viewport()->rect().bottomRight()).block();
     m_switchingLayout = true;
     // The editor asks for the toolkit's layout while it hears that the old one went, and
     // connects to it again when it hears of the new one: it is connected once, here.
@@ -543,6 +546,11 @@ void RichTextBox::takeToolkitLayout()
     disconnect(layout, nullptr, nullptr, nullptr);
     emit doc->documentLayoutChanged();
     m_switchingLayout = false;
+    // The new layout starts at the top, and the editor would set its scroll range from that
+    // first part: it lays out down to the view now, and the view stays where it was.
+    const QRectF shown = layout->blockBoundingRect(lastShown);
+    emit layout->documentSizeChanged(QSizeF(doc->pageSize().width(), shown.bottom()));
+    verticalScrollBar()->setValue(scrolled);
     m_tallDocumentGuard->documentSet();
 }
 
