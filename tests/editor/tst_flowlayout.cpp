@@ -8,6 +8,7 @@
 #include "rtf/Rtf.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QImage>
 #include <QPainter>
@@ -96,7 +97,12 @@ void fillWithFormats(EditorDocument &document)
     paragraph(shaded, words);
 
     paragraph({}, QString());
-    paragraph({}, QString());
+    QTextBlockFormat rule; // a pasted <hr>
+    rule.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
+                     QTextLength(QTextLength::PercentageLength, 80));
+    paragraph(rule, QString());
+    rule.setBackground(QColor(255, 200, 200));
+    paragraph(rule, QStringLiteral("above a shaded rule"));
 
     QTextBlockFormat rightToLeft;
     rightToLeft.setLayoutDirection(Qt::RightToLeft);
@@ -115,6 +121,18 @@ void fillWithFormats(EditorDocument &document)
         cursor.insertBlock();
         cursor.insertText(QStringLiteral("second item"));
     }
+    QTextCharFormat red;
+    red.setForeground(Qt::red);
+    for (QTextListFormat::Style style : {QTextListFormat::ListDisc, QTextListFormat::ListDecimal}) {
+        cursor.insertBlock(QTextBlockFormat(), red);
+        cursor.insertList(style);
+        cursor.insertText(QStringLiteral("a red item"), red);
+    }
+    QTextBlockFormat checked;
+    checked.setMarker(QTextBlockFormat::MarkerType::Checked);
+    cursor.insertBlock(checked);
+    cursor.insertList(QTextListFormat::ListDisc);
+    cursor.insertText(QStringLiteral("a checked item"));
 
     cursor.insertBlock(QTextBlockFormat());
     cursor.insertText(QStringLiteral("inline "));
@@ -137,7 +155,20 @@ void fillWithFormats(EditorDocument &document)
 void fillFromRtf(EditorDocument &document)
 {
     QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}{\\f1 Arial;}}"
-                     "{\\colortbl;\\red200\\green0\\blue0;}";
+                     "{\\colortbl;\\red200\\green0\\blue0;}"
+                     "{\\*\\listtable{\\list{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226 ?;}}"
+                     "\\listid1}{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}\\listid2}}"
+                     "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}"
+                     "{\\listoverride\\listid2\\ls2}}";
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture(30, 50, Qt::darkCyan).save(&buffer, "PNG");
+    for (int i = 0; i < 4; ++i)
+        rtf += "\\pard\\ls" + QByteArray::number(i % 2 + 1) +
+               "\\li720\\fi-360 A list item that is long enough to wrap in the window once.\\par\n";
+    rtf += "\\pard A picture {\\pict\\pngblip\\picwgoal900\\pichgoal1500 " + png.toHex() +
+           "} in a line.\\par\n";
     for (int i = 0; i < 30; ++i) {
         rtf += "\\pard\\sb" + QByteArray::number(i * 20 % 240) + "\\sa120\\li" +
                QByteArray::number(i % 4 * 360) + "\\fi-" + QByteArray::number(i % 3 * 180) +
@@ -240,7 +271,7 @@ void compareLayouts(Pair &pair, const char *step)
 
     const qreal height = pair.toolkit.documentLayout()->documentSize().height();
     const int length = pair.toolkit.characterCount();
-    for (const qreal top : {qreal(0), height / 2 - 77, height - viewHeight + 20}) {
+    for (qreal top = -3; top < height; top += viewHeight - 17) {
         const int cursor = int(length * 0.4);
         const QImage expected = render(pair.toolkit, top, cursor, length / 5, length / 3);
         const QImage actual = render(pair.flow, top, cursor, length / 5, length / 3);

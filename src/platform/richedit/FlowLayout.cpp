@@ -785,7 +785,10 @@ void FlowLayout::drawBlock(QPainter *painter, const PaintContext &context, const
         const qreal width =
             blockFormat.lengthProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)
                 .value(rect.width());
-        painter->setPen(context.palette.color(QPalette::Dark));
+        // A rule with a background takes its colour; the rest of the paragraph is not filled.
+        painter->setPen(blockFormat.hasProperty(QTextFormat::BackgroundBrush)
+                            ? blockFormat.background().color()
+                            : context.palette.color(QPalette::Dark));
         qreal y = rect.bottom();
         if (block.length() == 1)
             y = rect.top() + rect.height() / 2;
@@ -799,7 +802,7 @@ void FlowLayout::drawListItem(QPainter *painter, const PaintContext &context,
                               const QTextBlock &block, const QTextCharFormat *selectionFormat) const
 {
     const QTextBlockFormat blockFormat = block.blockFormat();
-    const QTextCharFormat charFormat = QTextCursor(block).charFormat();
+    const QTextCharFormat charFormat = block.charFormat();
     QFont font(charFormat.font());
     if (paintDevice())
         font = QFont(font, paintDevice());
@@ -852,9 +855,11 @@ void FlowLayout::drawListItem(QPainter *painter, const PaintContext &context,
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
+    const bool marker = blockFormat.marker() != QTextBlockFormat::MarkerType::NoMarker;
     if (selectionFormat) {
         painter->setPen(QPen(selectionFormat->foreground(), 0));
-        painter->fillRect(r, selectionFormat->background());
+        if (!marker)
+            painter->fillRect(r, selectionFormat->background());
     } else {
         QBrush foreground = charFormat.foreground();
         if (foreground == Qt::NoBrush)
@@ -862,18 +867,38 @@ void FlowLayout::drawListItem(QPainter *painter, const PaintContext &context,
         painter->setPen(QPen(foreground, 0));
     }
     const QBrush brush = context.palette.brush(QPalette::Text);
+    if (marker) {
+        // A check box instead of the label, crossed when checked.
+        const int adjust = metrics.lineSpacing() / 6;
+        r.adjust(-adjust, 0, -adjust, 0);
+        const QRectF outer = r.adjusted(-adjust, -adjust, adjust, adjust);
+        if (selectionFormat)
+            painter->fillRect(outer, selectionFormat->background());
+        if (blockFormat.marker() == QTextBlockFormat::MarkerType::Checked) {
+            painter->setPen(QPen(painter->pen().color(), 2));
+            painter->drawLine(r.topLeft(), r.bottomRight());
+            painter->drawLine(r.topRight(), r.bottomLeft());
+            painter->setPen(QPen(painter->pen().color(), 0));
+        }
+        painter->drawRect(outer);
+    }
     switch (style) {
     case QTextListFormat::ListSquare:
-        painter->fillRect(r, brush);
+        if (!marker)
+            painter->fillRect(r, brush);
         break;
     case QTextListFormat::ListCircle:
-        painter->setPen(QPen(brush, 0));
-        painter->drawEllipse(r.translated(0.5, 0.5)); // on the pixel grid, sharper
+        if (!marker) {
+            painter->setPen(QPen(brush, 0));
+            painter->drawEllipse(r.translated(0.5, 0.5)); // on the pixel grid, sharper
+        }
         break;
     case QTextListFormat::ListDisc:
-        painter->setBrush(brush);
-        painter->setPen(Qt::NoPen);
-        painter->drawEllipse(r);
+        if (!marker) {
+            painter->setBrush(brush);
+            painter->setPen(Qt::NoPen);
+            painter->drawEllipse(r);
+        }
         break;
     default: {
         QTextLayout label(itemText, font, paintDevice());
