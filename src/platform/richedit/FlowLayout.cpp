@@ -557,6 +557,12 @@ std::int64_t FlowLayout::widest() const
     return width;
 }
 
+// The page width, or wider where a line's text reaches further (a picture too wide).
+std::int64_t FlowLayout::frameWidth() const
+{
+    return std::max(m_width, widest() + m_left + m_right);
+}
+
 // Gives a laid-out paragraph its place, below the space the paragraphs before it take up
 // (top): the one place where positions are kept up to date.
 std::int64_t FlowLayout::place(const QTextBlock &block, std::size_t index, std::int64_t top) const
@@ -581,8 +587,7 @@ QSizeF FlowLayout::documentSize() const
             height += std::int64_t(double(height - m_top) * left / done);
     }
     height += m_bottom;
-    const std::int64_t width = std::max(m_width, widest() + m_left + m_right);
-    return QSizeF(real(width), real(height));
+    return QSizeF(real(frameWidth()), real(height));
 }
 
 int FlowLayout::pageCount() const
@@ -683,8 +688,7 @@ void FlowLayout::draw(QPainter *painter, const PaintContext &context)
     else
         finishLayout();
 
-    const std::int64_t width = std::max(m_width, widest() + m_left + m_right);
-    const QRectF frame(0, 0, real(width), real(laidOutHeight() + m_bottom));
+    const QRectF frame(0, 0, real(frameWidth()), real(laidOutHeight() + m_bottom));
     if (clip.isValid() && (frame.top() > clip.bottom() || frame.bottom() < clip.top() ||
                            frame.left() > clip.right() || frame.right() < clip.left()))
         return;
@@ -733,7 +737,7 @@ void FlowLayout::drawBlock(QPainter *painter, const PaintContext &context, const
     if (background != Qt::NoBrush) {
         QRectF area = rect;
         if (document()->pageSize().width() <= 0)
-            area.setRight(real(std::max(m_width, widest() + m_left + m_right) - m_right));
+            area.setRight(real(frameWidth() - m_right));
         if (!blockFormat.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
             fillBackground(painter, area, background, rect.topLeft());
     }

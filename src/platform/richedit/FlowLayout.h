@@ -89,6 +89,7 @@ private:
     std::size_t indexAt(std::int64_t y) const;   // the laid-out paragraph whose space holds y
     std::int64_t laidOutHeight() const;
     std::int64_t widest() const;
+    std::int64_t frameWidth() const;
     std::int64_t place(const QTextBlock &block, std::size_t index, std::int64_t top) const;
     void placeShown(std::size_t spare) const;
 
@@ -102,7 +103,6 @@ private:
     mutable std::vector<std::int64_t> m_chunkWidths;
     mutable std::size_t m_sumsValidTo = 0; // chunks before this one have their sums
     mutable std::size_t m_laidOut = 0;     // blocks before this one are laid out
-    mutable std::int64_t m_frontierY = 0;  // where the next block to lay out starts
     mutable QBasicTimer m_restTimer;
 
     // The root frame, from its format and the page width.

@@ -16,7 +16,9 @@ void TallDocumentGuard::documentSet()
     disconnect(m_contents);
     disconnect(m_size);
     m_document = m_editor->document();
-    m_estimate = layoutlimits::estimateHeight(*m_document, 0, m_document->characterCount());
+    m_estimate = {};
+    if (needsPages())
+        m_estimate = layoutlimits::estimateHeight(*m_document, 0, m_document->characterCount());
     m_expected = {};
     m_tall = false;
     m_contents = connect(m_document, &QTextDocument::contentsChange, this,
@@ -44,6 +46,8 @@ void TallDocumentGuard::onContentsChange(int from, int /*removed*/, int added)
 {
     // Called before the layout hears of the change, so pages are there when it lays out
     // what was added.
+    if (!needsPages())
+        return;
     m_estimate += layoutlimits::estimateHeight(*m_document, from, from + added);
     givePagesWhenTall(0);
 }
@@ -55,8 +59,7 @@ void TallDocumentGuard::onDocumentSizeChanged(const QSizeF &size)
 
 void TallDocumentGuard::givePagesWhenTall(double height)
 {
-    // A document of paragraphs alone has a layout of its own that needs no pages.
-    if (!m_document || qobject_cast<FlowLayout *>(m_document->documentLayout()))
+    if (!needsPages())
         return;
     const double width = m_document->pageSize().width();
     m_tall = m_tall || height > layoutlimits::pagesFromHeight ||
@@ -64,4 +67,11 @@ void TallDocumentGuard::givePagesWhenTall(double height)
              m_expected.at(width) > layoutlimits::pagesFromHeight;
     if (m_tall)
         layoutlimits::keepPageHeight(*m_document);
+}
+
+// A document of paragraphs alone has a layout of its own that needs no pages; one that gets a
+// table is set again (documentSet) when the toolkit's layout takes it over.
+bool TallDocumentGuard::needsPages() const
+{
+    return m_document && !qobject_cast<FlowLayout *>(m_document->documentLayout());
 }

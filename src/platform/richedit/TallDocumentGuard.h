@@ -19,7 +19,8 @@ class TallDocumentGuard : public QObject {
 public:
     explicit TallDocumentGuard(QTextEdit *editor);
 
-    // The editor has another document: estimates all of it.
+    // The editor has another document, or its document another layout: estimates all of it
+    // when it is on the toolkit's layout.
     void documentSet();
     // The editor reset the document's page (a resize or another wrap width): gives it
     // pages again when it needs them.
@@ -33,6 +34,7 @@ private:
     void onContentsChange(int from, int removed, int added);
     void onDocumentSizeChanged(const QSizeF &size);
     void givePagesWhenTall(double height);
+    bool needsPages() const;
 
     QTextEdit *m_editor;
     QPointer<QTextDocument> m_document;
