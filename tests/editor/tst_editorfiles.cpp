@@ -233,12 +233,21 @@ private slots:
         QTest::newRow("short document with tables")
             << "{\\rtf1 " + QByteArray("text\\par ").repeated(500) + row.repeated(200) + "}"
             << QString() << false << false;
-        // Documents with a table are laid out by the toolkit's layout, which needs pages.
+        // Tables of columns without widths are laid out by the toolkit's layout, which
+        // needs pages; the editor's own layout takes tables of fixed columns, and has no
+        // height limit.
+        const QByteArray rowWithoutWidths = "\\trowd\\pard\\intbl one\\cell two\\cell\\row ";
+        QTest::newRow("a table without widths and 20,000 lines of 300 points")
+            << "{\\rtf1 " + rowWithoutWidths + "\\pard\\fs600 " + lines + "}" << QString() << true
+            << true;
+        QTest::newRow("a table without widths, then 20,000 lines of 300 points pasted")
+            << "{\\rtf1 " + rowWithoutWidths + "\\pard text\\par}"
+            << QStringLiteral("x\n").repeated(20'000) << true << true;
         QTest::newRow("a table and 20,000 lines of 300 points")
-            << "{\\rtf1 " + row + "\\pard\\fs600 " + lines + "}" << QString() << true << true;
+            << "{\\rtf1 " + row + "\\pard\\fs600 " + lines + "}" << QString() << false << true;
         QTest::newRow("a table, then 20,000 lines of 300 points pasted")
             << "{\\rtf1 " + row + "\\pard text\\par}" << QStringLiteral("x\n").repeated(20'000)
-            << true << true;
+            << false << true;
         // Paragraphs alone have a layout of their own, without that height limit.
         QTest::newRow("20,000 lines of 300 points")
             << "{\\rtf1\\fs600 " + lines + "}" << QString() << false << true;

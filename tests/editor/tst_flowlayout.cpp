@@ -185,6 +185,57 @@ void fillFromRtf(EditorDocument &document)
     QVERIFY(rtf::read(rtf, document).ok);
 }
 
+// Tables as the reader makes them from a file: borders shown once between cells or collapsed,
+// thick and missing sides, shading, cells joined across and down, cells aligned to their
+// middle and bottom, a column narrower than its longest word, a table wider than the window,
+// and the empty paragraphs the layout hides at a table's edges.
+void fillWithTables(EditorDocument &document)
+{
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}"
+                     "{\\colortbl;\\red0\\green0\\blue0;\\red220\\green235\\blue255;"
+                     "\\red200\\green0\\blue0;}\n"
+                     "\\pard A paragraph before the tables.\\par\n";
+    const QByteArray box = "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
+                           "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
+    for (int row = 0; row < 4; ++row) {
+        rtf += "\\trowd\\trgaph108\\trleft-108" + box + "\\cellx2000" + box +
+               (row == 1 ? "\\clvertalc\\clcbpat2" : "") + "\\cellx4200" + box +
+               (row == 2 ? "\\clvertalb" : "") + "\\cellx6000\n";
+        rtf += "\\pard\\intbl Row " + QByteArray::number(row) +
+               " with words that wrap in the cell\\cell\\pard\\intbl " +
+               (row == 3 ? QByteArray() : "Second\\par\\sb120 paragraph") + "\\cell\\pard\\intbl " +
+               (row == 0 ? "a long third cell that runs over several lines of its narrow column"
+                         : "x") +
+               "\\cell\\row\n";
+    }
+    rtf += "\\pard\\sb240 Between the tables.\\par\n";
+    for (int row = 0; row < 3; ++row) {
+        rtf += "\\trowd\\trqc\\trgaph60"
+               "\\clbrdrt\\brdrs\\brdrw40\\clbrdrb\\brdrs\\brdrw10\\brdrcf3" +
+               QByteArray(row == 0 ? "\\clvmgf" : "\\clvmrg") + "\\cellx1500" +
+               (row == 1 ? "\\clmgf" : "") + "\\clbrdrl\\brdrs\\brdrw30\\cellx3000" +
+               (row == 1 ? "\\clmrg" : "") + "\\clbrdrr\\brdrs\\brdrw20\\cellx4500\n";
+        rtf += "\\pard\\intbl " + QByteArray(row == 0 ? "joined down over three rows" : "") +
+               "\\cell\\pard\\intbl cell " + QByteArray::number(row) + "\\cell\\pard\\intbl " +
+               (row == 1 ? "" : "last") + "\\cell\\row\n";
+    }
+    rtf += "\\pard\\par\n";
+    for (int row = 0; row < 2; ++row)
+        rtf +=
+            "\\trowd\\trgaph108" + box + "\\cellx700" + box +
+            "\\cellx3000\n"
+            "\\pard\\intbl Unbreakablewordwiderthanitscolumn\\cell\\pard\\intbl short\\cell\\row\n";
+    rtf += "\\pard Then a table wider than the window.\\par\n";
+    for (int row = 0; row < 2; ++row)
+        rtf += "\\trowd\\trgaph108" + box + "\\cellx4000" + box +
+               "\\cellx9000\n"
+               "\\pard\\intbl words in a table too wide for the window\\cell\\pard\\intbl "
+               "more words that wrap anywhere now\\cell\\row\n";
+    rtf += "}";
+    QVERIFY(rtf::read(rtf, document).ok);
+    QVERIFY(FlowLayout::suits(document));
+}
+
 struct Pair {
     EditorDocument toolkit;
     EditorDocument flow;
@@ -248,8 +299,6 @@ void compareLayouts(Pair &pair, const char *step)
 {
     pair.layout->finishLayout();
     QCOMPARE(pair.flow.blockCount(), pair.toolkit.blockCount());
-    QCOMPARE(pair.flow.documentLayout()->documentSize(),
-             pair.toolkit.documentLayout()->documentSize());
     for (QTextBlock a = pair.toolkit.begin(), b = pair.flow.begin(); a.isValid();
          a = a.next(), b = b.next()) {
         const QRectF expected = pair.toolkit.documentLayout()->blockBoundingRect(a);
@@ -268,6 +317,8 @@ void compareLayouts(Pair &pair, const char *step)
                                  .arg(expected.width())
                                  .arg(expected.height())));
     }
+    QCOMPARE(pair.flow.documentLayout()->documentSize(),
+             pair.toolkit.documentLayout()->documentSize());
 
     const qreal height = pair.toolkit.documentLayout()->documentSize().height();
     const int length = pair.toolkit.characterCount();
@@ -309,6 +360,7 @@ class TestFlowLayout : public QObject {
 private slots:
     void looksAndHitsAsTheToolkitsLayout_data();
     void looksAndHitsAsTheToolkitsLayout();
+    void tablesChangedInEveryWayLookTheSame();
     void laysOutOnlyWhatIsShownAfterANewWidth();
     void placesShownParagraphsAtOnceAfterAChange();
     void editorGivesTablesToTheToolkitsLayout();
@@ -322,6 +374,7 @@ void TestFlowLayout::looksAndHitsAsTheToolkitsLayout_data()
     QTest::addColumn<std::function<void(EditorDocument &)>>("fill");
     QTest::newRow("every format") << std::function<void(EditorDocument &)>(fillWithFormats);
     QTest::newRow("read from a file") << std::function<void(EditorDocument &)>(fillFromRtf);
+    QTest::newRow("tables") << std::function<void(EditorDocument &)>(fillWithTables);
 }
 
 // The same pixels, positions and hits after opening, after each kind of edit, after undoing
@@ -390,6 +443,89 @@ void TestFlowLayout::looksAndHitsAsTheToolkitsLayout()
         c.insertText(QStringLiteral("all replaced"));
     });
     compareLayouts(pair, "all replaced");
+}
+
+// Text typed into a cell lays out its row again; rows added, removed and joined, a cell's
+// format and a table put in lay the table out whole; text typed into the empty paragraph the
+// layout hides before a table shows it again.
+void TestFlowLayout::tablesChangedInEveryWayLookTheSame()
+{
+    Pair pair(fillWithTables);
+    compareLayouts(pair, "opened");
+    const auto tableAt = [](QTextCursor &c, int number) {
+        QList<QTextFrame *> frames = c.document()->rootFrame()->childFrames();
+        return qobject_cast<QTextTable *>(frames.at(number));
+    };
+    const std::vector<std::pair<const char *, std::function<void(QTextCursor &)>>> edits = {
+        {"typing in a cell",
+         [&](QTextCursor &c) {
+             c = tableAt(c, 0)->cellAt(1, 1).lastCursorPosition();
+             c.insertText(QStringLiteral(" and more words that make this row a good deal taller "
+                                         "than it was before"));
+         }},
+        {"deleting in a cell",
+         [&](QTextCursor &c) {
+             c = tableAt(c, 0)->cellAt(0, 2).firstCursorPosition();
+             c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+             c.removeSelectedText();
+         }},
+        {"a paragraph in a cell",
+         [&](QTextCursor &c) {
+             c = tableAt(c, 1)->cellAt(1, 0).firstCursorPosition();
+             c.insertText(QStringLiteral("first"));
+             c.insertBlock();
+             c.insertText(QStringLiteral("second"));
+         }},
+        {"rows added",
+         [&](QTextCursor &c) {
+             QTextTable *table = tableAt(c, 0);
+             table->insertRows(1, 2);
+             c = table->cellAt(1, 0).firstCursorPosition();
+             c.insertText(QStringLiteral("in a new row"));
+         }},
+        {"a row removed", [&](QTextCursor &c) { tableAt(c, 0)->removeRows(3, 1); }},
+        {"cells joined", [&](QTextCursor &c) { tableAt(c, 0)->mergeCells(0, 0, 2, 2); }},
+        {"a cell shaded",
+         [&](QTextCursor &c) {
+             QTextTableCell cell = tableAt(c, 2)->cellAt(0, 1);
+             QTextTableCellFormat format = cell.format().toTableCellFormat();
+             format.setBackground(QColor(250, 220, 200));
+             format.setVerticalAlignment(QTextCharFormat::AlignBottom);
+             cell.setFormat(format);
+         }},
+        {"typing before a table",
+         [&](QTextCursor &c) {
+             c.setPosition(tableAt(c, 2)->firstPosition() - 1);
+             c.insertText(QStringLiteral("no longer empty"));
+         }},
+        {"a table put in",
+         [&](QTextCursor &c) {
+             c.movePosition(QTextCursor::EndOfBlock);
+             QTextTableFormat format;
+             format.setBorder(0);
+             format.setCellPadding(4);
+             format.setBorderCollapse(true);
+             format.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 120),
+                                               QTextLength(QTextLength::FixedLength, 90)});
+             QTextTable *table = c.insertTable(2, 2, format);
+             c = table->cellAt(1, 1).firstCursorPosition();
+             c.insertText(QStringLiteral("new"));
+         }},
+        {"a table deleted",
+         [&](QTextCursor &c) {
+             QTextTable *table = tableAt(c, 1);
+             c.setPosition(table->firstPosition() - 1);
+             c.setPosition(table->lastPosition() + 1, QTextCursor::KeepAnchor);
+             c.removeSelectedText();
+         }},
+    };
+    for (const auto &[step, change] : edits) {
+        pair.edit(change);
+        compareLayouts(pair, step);
+    }
+    pair.toolkit.undo();
+    pair.flow.undo();
+    compareLayouts(pair, "deleting undone");
 }
 
 // After a new width only the top is laid out at once, and what is shown is laid out before it

@@ -3,10 +3,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFontMetrics>
-#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QPointer>
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -14,68 +12,29 @@
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextList>
+#include <QTextTable>
 #include <QTimerEvent>
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 
+using flow::fixed;
+using flow::Hit;
+using flow::real;
+
 namespace {
 
-// Paragraphs per sum: a change re-adds one run, a position adds the sums before it.
+// Blocks per sum: a change re-adds one run, a position adds the sums before it.
 constexpr std::size_t chunkSize = 128;
-// What a change lays out at once; one that touches more paragraphs is laid out from the
-// timer like a new width.
+// What a change lays out at once; one that touches more blocks is laid out from the timer
+// like a new width.
 constexpr std::size_t largestChange = 2000;
 // What is laid out before the first paint after a new width, and in one timer slice.
 constexpr std::int64_t firstHeight = 2000 * 64;
 constexpr qint64 sliceNs = 2'000'000;
 // How far a paragraph's lines are looked for outside its own space.
 constexpr std::int64_t reach = 2000 * 64;
-
-// Lengths in 64ths of a pixel, cut toward zero as the toolkit's fixed-point numbers are.
-std::int64_t fixed(qreal value)
-{
-    return static_cast<std::int64_t>(value * 64.0);
-}
-
-qreal real(std::int64_t value)
-{
-    return qreal(value) / 64.0;
-}
-
-// Left and right swap in right-to-left paragraphs unless the alignment is absolute.
-Qt::Alignment visualAlignment(Qt::LayoutDirection direction, Qt::Alignment alignment)
-{
-    if (!(alignment & Qt::AlignHorizontal_Mask))
-        alignment |= Qt::AlignLeft;
-    if (!(alignment & Qt::AlignAbsolute) && (alignment & (Qt::AlignLeft | Qt::AlignRight))) {
-        if (direction == Qt::RightToLeft)
-            alignment ^= (Qt::AlignLeft | Qt::AlignRight);
-        alignment |= Qt::AlignAbsolute;
-    }
-    return alignment;
-}
-
-struct LineHeights {
-    std::int64_t adjustment = 0;
-    std::int64_t height = 0;
-    std::int64_t bottom = 0;
-};
-
-LineHeights lineHeights(const QTextBlockFormat &format, const QTextLine &line, qreal scaling)
-{
-    LineHeights heights;
-    const qreal rawHeight = qCeil(line.ascent() + line.descent() + line.leading());
-    heights.height = fixed(format.lineHeight(rawHeight, scaling));
-    heights.bottom = fixed(format.lineHeight(line.height(), scaling));
-    if (format.lineHeightType() == QTextBlockFormat::FixedHeight)
-        heights.adjustment =
-            fixed(line.ascent() + qMax(line.leading(), qreal(0.0))) - (heights.height * 4) / 5;
-    else if (format.lineHeightType() == QTextBlockFormat::MinimumHeight)
-        heights.adjustment = fixed(line.height()) - heights.height;
-    return heights;
-}
 
 void fillBackground(QPainter *painter, const QRectF &rect, const QBrush &brush,
                     const QPointF &origin)
@@ -84,44 +43,6 @@ void fillBackground(QPainter *painter, const QRectF &rect, const QBrush &brush,
     painter->setBrushOrigin(origin);
     painter->fillRect(rect, brush);
     painter->restore();
-}
-
-enum class Hit { Before, After, Inside, Exact };
-
-Hit hitBlock(const QTextBlock &block, const QPointF &point, int *position, QTextLayout **hitLayout,
-             Qt::HitTestAccuracy accuracy)
-{
-    QTextLayout *layout = block.layout();
-    const QRectF textRect = layout->boundingRect().translated(layout->position());
-    *position = block.position();
-    if (point.y() < textRect.top())
-        return Hit::Before;
-    if (point.y() > textRect.bottom()) {
-        *position += block.length();
-        return Hit::After;
-    }
-    const QPointF inside = point - layout->position();
-    Hit hit = Hit::Inside;
-    *hitLayout = layout;
-    int offset = 0;
-    for (int i = 0; i < layout->lineCount(); ++i) {
-        const QTextLine line = layout->lineAt(i);
-        const QRectF lineRect = line.naturalTextRect();
-        if (lineRect.top() > inside.y()) {
-            offset = qMin(offset, line.textStart());
-        } else if (lineRect.bottom() <= inside.y()) {
-            offset = qMax(offset, line.textStart() + line.textLength());
-        } else {
-            if (lineRect.left() <= inside.x() && lineRect.right() >= inside.x())
-                hit = Hit::Exact;
-            offset = line.xToCursor(inside.x(), accuracy == Qt::ExactHit
-                                                    ? QTextLine::CursorOnCharacter
-                                                    : QTextLine::CursorBetweenCharacters);
-            break;
-        }
-    }
-    *position += offset;
-    return hit;
 }
 
 // Pictures are sized and drawn by the toolkit's own picture handler, which its layout of
@@ -135,6 +56,11 @@ QObject *pictureHandler()
         source->documentLayout()->handlerForObject(QTextFormat::ImageObject));
 }
 
+bool isRule(const QTextBlockFormat &format)
+{
+    return format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
+}
+
 } // namespace
 
 FlowLayout::FlowLayout(QTextDocument *document) : QAbstractTextDocumentLayout(document)
@@ -143,12 +69,80 @@ FlowLayout::FlowLayout(QTextDocument *document) : QAbstractTextDocumentLayout(do
         registerHandler(QTextFormat::ImageObject, pictures);
 }
 
+FlowLayout::~FlowLayout() = default;
+
 bool FlowLayout::suits(const QTextDocument &document)
 {
     const QTextFrame *root = document.rootFrame();
     const QTextFrameFormat format = root->frameFormat();
-    return root->childFrames().isEmpty() && format.border() == 0 && format.padding() == 0 &&
-           format.background().style() == Qt::NoBrush;
+    if (format.border() != 0 || format.padding() != 0 || format.background().style() != Qt::NoBrush)
+        return false;
+    const QList<QTextFrame *> frames = root->childFrames();
+    return std::all_of(frames.begin(), frames.end(), [](const QTextFrame *frame) {
+        const auto *table = qobject_cast<const QTextTable *>(frame);
+        return table && flow::TableLayout::suits(*table);
+    });
+}
+
+bool FlowLayout::isLaidOutWhole() const
+{
+    return m_laidOut == m_entries.size() &&
+           std::none_of(m_dirtyTables.begin(), m_dirtyTables.end(),
+                        [](const QPointer<QTextTable> &table) { return !table.isNull(); });
+}
+
+qreal FlowLayout::deviceScale() const
+{
+    QPaintDevice *device = paintDevice();
+    if (!device)
+        return 1;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const qreal defaultDpi = screen ? qRound(screen->logicalDotsPerInchY()) : 96;
+    return qreal(device->logicalDpiY()) / defaultDpi;
+}
+
+flow::LineBreaker FlowLayout::lines() const
+{
+    return flow::LineBreaker(*document(), deviceScale());
+}
+
+bool FlowLayout::hasTables() const
+{
+    return !document()->rootFrame()->childFrames().isEmpty();
+}
+
+QTextTable *FlowLayout::tableAt(const QTextBlock &block) const
+{
+    return QTextCursor(block).currentTable();
+}
+
+// The first and the last block of the table's cells.
+std::pair<std::size_t, std::size_t> FlowLayout::blocksOf(const QTextTable &table) const
+{
+    const QTextDocument *doc = document();
+    return {std::size_t(doc->findBlock(table.firstPosition()).blockNumber()),
+            std::size_t(doc->findBlock(table.lastPosition()).blockNumber())};
+}
+
+flow::TableLayout *FlowLayout::tableLayout(const QTextTable *table) const
+{
+    const auto found = m_tables.find(table);
+    if (found == m_tables.end())
+        return nullptr;
+    if (found->second.table.isNull()) { // a table that went, and another in its place
+        m_tables.erase(found);
+        return nullptr;
+    }
+    return &found->second.layout;
+}
+
+void FlowLayout::askForTheToolkit()
+{
+    if (m_framesReported)
+        return;
+    m_framesReported = true;
+    QMetaObject::invokeMethod(
+        this, [this] { emit framesAppeared(); }, Qt::QueuedConnection);
 }
 
 // The root frame's margins and width, as the toolkit reads them; whether they changed.
@@ -176,11 +170,8 @@ bool FlowLayout::readFrame()
 void FlowLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
     QTextDocument *doc = document();
-    if (!m_framesReported && !doc->rootFrame()->childFrames().isEmpty()) {
-        m_framesReported = true;
-        QMetaObject::invokeMethod(
-            this, [this] { emit framesAppeared(); }, Qt::QueuedConnection);
-    }
+    if (!m_framesReported && !suits(*doc))
+        askForTheToolkit();
 
     // What changed is laid out again, as the toolkit's layout clears it.
     const QTextBlock last = doc->findBlock(qMax(0, from + charsAdded - 1));
@@ -200,12 +191,30 @@ void FlowLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     QTextBlock lastBlock = doc->findBlock(from + charsAdded);
     if (!lastBlock.isValid())
         lastBlock = doc->lastBlock();
-    const auto first = std::int64_t(firstBlock.blockNumber());
-    const auto lastNew = std::int64_t(lastBlock.blockNumber());
-    const std::int64_t lastOld = lastNew - (std::int64_t(count) - std::int64_t(m_entries.size()));
+    auto first = std::int64_t(firstBlock.blockNumber());
+    auto lastNew = std::int64_t(lastBlock.blockNumber());
+    const std::int64_t grown = std::int64_t(count) - std::int64_t(m_entries.size());
+    std::int64_t lastOld = lastNew - grown;
     if (!firstBlock.isValid() || lastOld + 1 < first || lastOld >= std::int64_t(m_entries.size())) {
         relayoutAll();
         return;
+    }
+
+    // A change inside one table lays out that table; one that reaches in or out of tables
+    // lays them out whole.
+    if (hasTables()) {
+        QTextTable *startTable = tableAt(firstBlock);
+        QTextTable *endTable = tableAt(lastBlock);
+        if (startTable && startTable == endTable &&
+            changeInTable(startTable, from, charsAdded, std::size_t(first), std::size_t(lastOld),
+                          std::size_t(lastNew)))
+            return;
+        if (startTable)
+            first = std::int64_t(blocksOf(*startTable).first);
+        if (endTable) {
+            lastNew = std::int64_t(blocksOf(*endTable).second);
+            lastOld = lastNew - grown;
+        }
     }
 
     const std::int64_t heightBefore = laidOutHeight();
@@ -226,7 +235,7 @@ void FlowLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 
     const std::int64_t top = f < m_laidOut ? topOf(f) : laidOutHeight();
     qreal height = qreal(INT_MAX);
-    // When what follows the change kept its place, only the changed paragraphs are painted.
+    // When what follows the change kept its place, only the changed blocks are painted.
     const bool inPlace = lastOld < std::int64_t(laidOutBefore) &&
                          std::int64_t(m_laidOut) == std::int64_t(laidOutBefore) + lastNew - lastOld;
     if (inPlace && laidOutHeight() == heightBefore) {
@@ -240,6 +249,54 @@ void FlowLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     reportSize();
 }
 
+// A change within the cells of one table. Text typed or deleted in one cell lays out that
+// cell again; any other change (rows, merged cells, formats) lays out the table whole when it
+// is next drawn or asked for, and keeps its height meanwhile. False when the change is for
+// the general way (a table being laid out for the first time).
+bool FlowLayout::changeInTable(QTextTable *table, int from, int charsAdded, std::size_t first,
+                               std::size_t lastOld, std::size_t lastNew)
+{
+    const auto [begin, end] = blocksOf(*table);
+    flow::TableLayout *layout = tableLayout(table);
+    const bool laidOut = lastOld < m_laidOut;
+    if (laidOut && !layout)
+        return false;
+
+    m_entries.erase(m_entries.begin() + std::ptrdiff_t(first),
+                    m_entries.begin() + std::ptrdiff_t(lastOld) + 1);
+    m_entries.insert(m_entries.begin() + std::ptrdiff_t(first), lastNew - first + 1,
+                     Entry{0, 0, 0, Kind::InTable});
+    touch(first);
+    if (!laidOut) {
+        if (first < m_laidOut)
+            m_laidOut = std::min(m_laidOut, begin);
+        reportSize();
+        return true;
+    }
+    m_laidOut = m_laidOut + lastNew - lastOld;
+
+    const QTextTableCell cell = table->cellAt(from);
+    const QTextTableCell endCell = table->cellAt(from + charsAdded);
+    const bool oneCell = cell.isValid() && endCell.isValid() && cell.row() == endCell.row() &&
+                         cell.column() == endCell.column();
+    if (layout->dirty || !oneCell || !layout->layOutCell(*table, cell, lines())) {
+        if (!layout->dirty) {
+            layout->dirty = true;
+            m_dirtyTables.emplace_back(table);
+        }
+        m_restTimer.start(0, this);
+    }
+    Entry &carrier = m_entries[end];
+    carrier.height = layout->height();
+    carrier.width = std::int32_t(layout->width());
+    touch(end);
+
+    placeShown(lastNew - lastOld + 1);
+    emit update(QRectF(0, real(topOf(begin)), qreal(INT_MAX), qreal(INT_MAX)));
+    reportSize();
+    return true;
+}
+
 // A new width, new frame margins or a new document: all is laid out again, the top now and
 // the rest from the timer.
 void FlowLayout::relayoutAll()
@@ -247,6 +304,8 @@ void FlowLayout::relayoutAll()
     m_entries.assign(std::size_t(document()->blockCount()), Entry{});
     m_laidOut = 0;
     m_sumsValidTo = 0;
+    m_tables.clear();
+    m_dirtyTables.clear();
     if (m_hasWidth)
         dropLayoutFrom(0);
     else
@@ -282,6 +341,7 @@ void FlowLayout::timerEvent(QTimerEvent *event)
         QAbstractTextDocumentLayout::timerEvent(event);
         return;
     }
+    layOutDirtyTables();
     advance(LLONG_MAX, 0, sliceNs);
     if (m_laidOut >= m_entries.size())
         m_restTimer.stop();
@@ -290,11 +350,12 @@ void FlowLayout::timerEvent(QTimerEvent *event)
 
 void FlowLayout::finishLayout() const
 {
+    layOutDirtyTables();
     if (m_hasWidth && m_laidOut < m_entries.size()) {
         advance(LLONG_MAX, 0, 0);
         const_cast<FlowLayout *>(this)->m_restTimer.stop();
-        reportSize();
     }
+    reportSize();
 }
 
 void FlowLayout::reportSize() const
@@ -303,6 +364,23 @@ void FlowLayout::reportSize() const
     if (size != m_reportedSize) {
         m_reportedSize = size;
         emit const_cast<FlowLayout *>(this)->documentSizeChanged(size);
+    }
+}
+
+// Tables changed other than by text in one cell are laid out whole before anything is drawn,
+// hit or measured.
+void FlowLayout::layOutDirtyTables() const
+{
+    if (m_dirtyTables.empty())
+        return;
+    std::vector<QPointer<QTextTable>> dirty;
+    dirty.swap(m_dirtyTables);
+    for (const QPointer<QTextTable> &table : dirty) {
+        if (!table)
+            continue;
+        const auto [first, last] = blocksOf(*table);
+        if (last < m_laidOut)
+            const_cast<FlowLayout *>(this)->layOutTable(*table, first, last);
     }
 }
 
@@ -324,163 +402,113 @@ void FlowLayout::advance(std::int64_t untilY, std::size_t untilIndex, qint64 bud
 
 void FlowLayout::layOutBlocks(std::size_t first, std::size_t last)
 {
-    layOutRun(first, [last](std::size_t index, std::int64_t) { return index <= last; });
-    // The space above the next paragraph depends on this one's margin below.
-    const std::size_t next = last + 1;
-    const QTextBlock block = document()->findBlockByNumber(int(next));
-    if (next < m_laidOut && block.isValid() && block.isVisible()) {
-        const QTextBlockFormat previous = block.previous().blockFormat();
-        m_entries[next].margin = marginAbove(block.blockFormat(), &previous);
-        touch(next);
-    }
+    // The block after the change is laid out too: the space above it, and whether it is hidden
+    // at a table's edge, follow from the one before it.
+    std::size_t until = last;
+    const QTextBlock next = document()->findBlockByNumber(int(last + 1));
+    if (last + 1 < m_laidOut && next.isValid() && (!hasTables() || !tableAt(next)))
+        until = last + 1;
+    layOutRun(first, [until](std::size_t index, std::int64_t) { return index <= until; });
 }
 
 // Lays out blocks one after the other from first on, while more(index, top) holds for the
-// next one; returns the index after the last one laid out.
+// next one (a table counts as one, at its first block); returns the index after the last
+// one laid out.
 template <typename More> std::size_t FlowLayout::layOutRun(std::size_t first, More more)
 {
+    const bool tables = hasTables();
     std::int64_t top = topOf(first);
     QTextBlock block = document()->findBlockByNumber(int(first));
-    QTextBlockFormat previous;
-    if (first > 0)
-        previous = block.previous().blockFormat();
     std::size_t index = first;
-    for (; index < m_entries.size() && block.isValid() && more(index, top); ++index) {
-        layOutBlock(block, index, top, index > 0 ? &previous : nullptr);
+    while (index < m_entries.size() && block.isValid() && more(index, top)) {
+        if (QTextTable *table = tables ? tableAt(block) : nullptr) {
+            const std::size_t last = blocksOf(*table).second;
+            layOutTable(*table, index, last);
+            top += m_entries[last].height;
+            index = last + 1;
+            block = document()->findBlockByNumber(int(index));
+            continue;
+        }
+        layOutParagraph(block, index, top, tables);
         top += m_entries[index].margin + m_entries[index].height;
-        previous = block.blockFormat();
         block = block.next();
+        ++index;
     }
     return index;
 }
 
-qreal FlowLayout::deviceScale() const
-{
-    QPaintDevice *device = paintDevice();
-    if (!device)
-        return 1;
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const qreal defaultDpi = screen ? qRound(screen->logicalDotsPerInchY()) : 96;
-    return qreal(device->logicalDpiY()) / defaultDpi;
-}
-
-std::int64_t FlowLayout::marginAbove(const QTextBlockFormat &format,
-                                     const QTextBlockFormat *previous) const
-{
-    if (!previous)
-        return 0;
-    qreal margin = qMax(format.topMargin(), previous->bottomMargin());
-    if (margin > 0)
-        margin *= deviceScale();
-    return fixed(margin);
-}
-
-std::int64_t FlowLayout::blockIndent(const QTextBlockFormat &format) const
-{
-    qreal indent = format.indent();
-    if (QTextObject *object = document()->objectForFormat(format))
-        indent += object->format().toListFormat().indent();
-    if (qIsNull(indent))
-        return 0;
-    return fixed(indent * deviceScale() * document()->indentWidth());
-}
-
-// Lays the paragraph's lines out with its top edge (above its margin) at top, line by line
-// as the toolkit's layout does without pages or floating frames.
-void FlowLayout::layOutBlock(const QTextBlock &block, std::size_t index, std::int64_t top,
-                             const QTextBlockFormat *previous)
+// Lays the paragraph out at the page's left edge, with its space starting at top, and hides
+// an empty one at the edge of a table next to it as the toolkit's layout does.
+void FlowLayout::layOutParagraph(const QTextBlock &block, std::size_t index, std::int64_t top,
+                                 bool tables)
 {
     Entry &entry = m_entries[index];
     entry = Entry{};
     touch(index);
-    if (!block.isVisible())
+    const QTextBlock before = block.previous();
+    const QTextTable *tableBefore = tables && before.isValid() ? tableAt(before) : nullptr;
+    QTextBlockFormat previousFormat;
+    const bool afterParagraph = before.isValid() && !tableBefore;
+    if (afterParagraph)
+        previousFormat = before.blockFormat();
+    const flow::Lines laid = lines().layOut(block, m_left, m_width - m_right, top,
+                                            afterParagraph ? &previousFormat : nullptr,
+                                            document()->defaultTextOption().wrapMode());
+    entry.margin = std::int32_t(laid.margin);
+    entry.height = laid.height;
+    entry.width = std::int32_t(laid.width);
+    if (!tables || !block.isVisible())
         return;
 
-    QTextDocument *doc = document();
     const QTextBlockFormat format = block.blockFormat();
-    entry.margin = marginAbove(format, previous);
-    std::int64_t y = top + entry.margin;
-    QTextLayout *layout = block.layout();
-
-    const Qt::LayoutDirection direction = block.textDirection();
-    std::int64_t extraMargin = 0;
-    if (doc->defaultTextOption().flags() & QTextOption::AddSpaceForLineAndParagraphSeparators) {
-        const QFontMetricsF metrics(block.charFormat().font());
-        extraMargin = fixed(metrics.horizontalAdvance(QChar(0x21B5)));
-    }
-    const std::int64_t indent = blockIndent(format);
-    const bool rightToLeft = direction == Qt::RightToLeft;
-    const std::int64_t leftMargin =
-        fixed(format.leftMargin()) + (rightToLeft ? extraMargin : indent);
-    const std::int64_t rightMargin =
-        fixed(format.rightMargin()) + (rightToLeft ? indent : extraMargin);
-
-    const std::int64_t xLeft = m_left;
-    const std::int64_t xRight = m_left + (m_width - m_left - m_right);
-    layout->setPosition(QPointF(real(xLeft), real(y)));
-
-    QTextOption option = doc->defaultTextOption();
-    option.setTextDirection(direction);
-    option.setTabs(format.tabPositions());
-    Qt::Alignment alignment = doc->defaultTextOption().alignment();
-    if (format.hasProperty(QTextFormat::BlockAlignment))
-        alignment = format.alignment();
-    option.setAlignment(visualAlignment(direction, alignment));
-    if (format.nonBreakableLines() || doc->pageSize().width() < 0)
-        option.setWrapMode(QTextOption::ManualWrap);
-    layout->setTextOption(option);
-    const bool wordOrAnywhere = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
-
-    const qreal scaling = deviceScale();
-    const std::int64_t blockTop = y;
-    const std::int64_t left0 = xLeft + leftMargin;
-    const std::int64_t right0 = xRight - rightMargin;
-    std::int64_t bottom = 0;
-    std::int64_t widest = 0;
-    bool firstLine = true;
-    layout->beginLayout();
-    while (true) {
-        QTextLine line = layout->createLine();
-        if (!line.isValid())
-            break;
-        line.setLeadingIncluded(true);
-        std::int64_t left = left0;
-        std::int64_t right = right0;
-        if (firstLine) {
-            const std::int64_t textIndent = fixed(format.textIndent());
-            if (rightToLeft)
-                right -= textIndent;
-            else
-                left += textIndent;
-            firstLine = false;
+    const QTextBlock next = block.next();
+    const QTextTable *tableAfter = next.isValid() ? tableAt(next) : nullptr;
+    if (tableAfter && block.length() == 1 && !isRule(format) &&
+        !format.hasProperty(QTextFormat::BackgroundBrush) &&
+        tableAfter->firstPosition() == block.position() + 1) {
+        entry.kind = Kind::BeforeTable;
+        const qreal above =
+            qMax(afterParagraph ? previousFormat.bottomMargin() : 0.0, format.topMargin());
+        entry.height = fixed(above) - entry.margin;
+    } else if (tableBefore && tableBefore->lastPosition() == block.position() - 1) {
+        QTextLayout *layout = block.layout();
+        if (block.length() == 1) {
+            entry.kind = Kind::AfterTable;
+            entry.margin = 0;
+            entry.height = 0;
+        } else if (block.text().at(0) == QChar::LineSeparator && layout->lineCount() > 0) {
+            entry.kind = Kind::LineAfterTable;
+            entry.height -= fixed(layout->lineAt(0).height());
+            const flow::TableLayout *table = tableLayout(tableBefore);
+            const std::int64_t right = table ? table->x() + table->width() : m_left;
+            layout->lineAt(0).setPosition(QPointF(real(right - m_left), 0));
         }
-        line.setLineWidth(real(right - left));
-        if (fixed(line.naturalTextWidth()) > right - left) {
-            // Wider than the line (a picture, or a word in no-wrap text): the toolkit breaks
-            // it anywhere, and leaves word wrapping on for the rest of the paragraph.
-            line.setLineWidth(real(right - left));
-            if (fixed(line.naturalTextWidth()) > right - left) {
-                if (wordOrAnywhere) {
-                    option.setWrapMode(QTextOption::WrapAnywhere);
-                    layout->setTextOption(option);
-                }
-                line.setLineWidth(qMax<qreal>(line.naturalTextWidth(), real(right - left)));
-                if (wordOrAnywhere) {
-                    option.setWrapMode(QTextOption::WordWrap);
-                    layout->setTextOption(option);
-                }
-            }
-        }
-        const LineHeights heights = lineHeights(format, line, scaling);
-        line.setPosition(QPointF(real(left - xLeft), real(y - blockTop - heights.adjustment)));
-        bottom = y + heights.bottom;
-        y += heights.height;
-        widest = std::max(widest, fixed(line.x() + line.naturalTextWidth()) + rightMargin);
     }
-    y = std::max(y, bottom);
-    layout->endLayout();
-    entry.height = y - blockTop;
-    entry.width = widest;
+}
+
+// Lays the whole table out; its blocks are laid out, and the last one carries its height.
+void FlowLayout::layOutTable(QTextTable &table, std::size_t first, std::size_t last)
+{
+    auto found = m_tables.find(&table);
+    if (found != m_tables.end() && found->second.table.isNull())
+        found->second = Table{};
+    Table &entry = m_tables[&table];
+    entry.table = &table;
+    const bool suits = flow::TableLayout::suits(table);
+    const bool drawable = entry.layout.layOut(table, lines(), m_left, m_width - m_right);
+    if (!suits || !drawable)
+        askForTheToolkit();
+    for (std::size_t i = first; i < last && i < m_entries.size(); ++i)
+        m_entries[i] = Entry{0, 0, 0, Kind::InTable};
+    if (last < m_entries.size()) {
+        m_entries[last] =
+            Entry{entry.layout.height(), 0, std::int32_t(entry.layout.width()), Kind::InTable};
+    }
+    touch(first);
+    // A paragraph after it that starts with a line break has that line at the table's corner.
+    const std::size_t next = last + 1;
+    if (next < m_laidOut && next < m_entries.size() && m_entries[next].kind == Kind::LineAfterTable)
+        layOutParagraph(document()->findBlockByNumber(int(next)), next, 0, true);
 }
 
 void FlowLayout::touch(std::size_t index)
@@ -499,7 +527,7 @@ void FlowLayout::updateSums() const
         const std::size_t end = std::min(m_entries.size(), (c + 1) * chunkSize);
         for (std::size_t i = c * chunkSize; i < end; ++i) {
             sum += m_entries[i].margin + m_entries[i].height;
-            width = std::max(width, m_entries[i].width);
+            width = std::max<std::int64_t>(width, m_entries[i].width);
         }
         m_chunkSums[c] = sum;
         m_chunkWidths[c] = width;
@@ -557,18 +585,36 @@ std::int64_t FlowLayout::widest() const
     return width;
 }
 
-// The page width, or wider where a line's text reaches further (a picture too wide).
+// The page width, or wider where a line's text or a table reaches further.
 std::int64_t FlowLayout::frameWidth() const
 {
     return std::max(m_width, widest() + m_left + m_right);
 }
 
-// Gives a laid-out paragraph its place, below the space the paragraphs before it take up
-// (top): the one place where positions are kept up to date.
+// Gives a laid-out paragraph its place, below the space the blocks before it take up (top):
+// the one place where positions are kept up to date. The paragraphs of a table's cells keep
+// places relative to their cell.
 std::int64_t FlowLayout::place(const QTextBlock &block, std::size_t index, std::int64_t top) const
 {
     const Entry &entry = m_entries[index];
-    block.layout()->setPosition(QPointF(real(m_left), real(top + entry.margin)));
+    QTextLayout *layout = block.layout();
+    switch (entry.kind) {
+    case Kind::AfterTable: {
+        const flow::TableLayout *table = tableLayout(tableAt(block.previous()));
+        const std::int64_t right = table ? table->x() + table->width() : m_left;
+        layout->setPosition(QPointF(real(right), real(top) - layout->boundingRect().height()));
+        break;
+    }
+    case Kind::LineAfterTable:
+        layout->setPosition(
+            QPointF(real(m_left), real(top + entry.margin - fixed(layout->lineAt(0).height()))));
+        break;
+    case Kind::InTable:
+        break;
+    default:
+        layout->setPosition(QPointF(real(m_left), real(top + entry.margin)));
+        break;
+    }
     return top + entry.margin + entry.height;
 }
 
@@ -597,9 +643,21 @@ int FlowLayout::pageCount() const
 
 QRectF FlowLayout::frameBoundingRect(QTextFrame *frame) const
 {
-    if (!m_hasWidth || frame != document()->rootFrame())
+    if (!m_hasWidth || !frame)
         return {};
-    return QRectF(QPointF(0, 0), documentSize());
+    if (frame == document()->rootFrame())
+        return QRectF(QPointF(0, 0), documentSize());
+    const auto *table = qobject_cast<QTextTable *>(frame);
+    if (!table)
+        return {};
+    layOutDirtyTables();
+    const auto [first, last] = blocksOf(*table);
+    advance(-1, last, 0);
+    const flow::TableLayout *layout = tableLayout(table);
+    if (!layout)
+        return {};
+    return QRectF(real(layout->x()), real(topOf(first)), real(layout->width()),
+                  real(layout->height()));
 }
 
 QRectF FlowLayout::blockBoundingRect(const QTextBlock &block) const
@@ -609,11 +667,24 @@ QRectF FlowLayout::blockBoundingRect(const QTextBlock &block) const
     const std::size_t index = std::size_t(block.blockNumber());
     if (index >= m_entries.size())
         return {};
+    layOutDirtyTables();
     advance(-1, index, 0);
-    place(block, index, topOf(index));
+    if (index >= m_laidOut)
+        return {};
     const QTextLayout *layout = block.layout();
+    QPointF offset;
+    if (m_entries[index].kind == Kind::InTable) {
+        QTextTable *table = tableAt(block);
+        const flow::TableLayout *tableLayout = table ? this->tableLayout(table) : nullptr;
+        if (!tableLayout)
+            return {};
+        offset = QPointF(real(tableLayout->x()), real(topOf(blocksOf(*table).first))) +
+                 tableLayout->cellOrigin(table->cellAt(block.position()));
+    } else {
+        place(block, index, topOf(index));
+    }
     QRectF rect = layout->boundingRect();
-    rect.moveTopLeft(layout->position());
+    rect.moveTopLeft(layout->position() + offset);
     return rect;
 }
 
@@ -621,34 +692,68 @@ int FlowLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) cons
 {
     if (!m_hasWidth || m_entries.empty())
         return accuracy == Qt::ExactHit ? -1 : 0;
+    layOutDirtyTables();
     const std::int64_t y = fixed(point.y());
     advance(y, 0, 0);
     const QPointF at(real(fixed(point.x())), real(y));
 
-    // A paragraph's lines may reach below its space (a fixed line height); the first
-    // paragraph that holds the point is the one hit, as in the toolkit's layout.
+    // A paragraph's lines may reach below its space (a fixed line height); the first block
+    // that holds the point is the one hit, as in the toolkit's layout.
     std::size_t index = indexAt(y - reach);
     QTextBlock block = document()->findBlockByNumber(int(index));
-    int position = block.position();
+    QTextTable *startTable =
+        index < m_laidOut && m_entries[index].kind == Kind::InTable ? tableAt(block) : nullptr;
+    int position = startTable ? startTable->firstPosition() : block.position();
     Hit hit = Hit::Before;
     QTextLayout *hitLayout = nullptr;
     std::int64_t top = topOf(index);
-    for (; block.isValid() && index < m_laidOut; block = block.next(), ++index) {
-        top = place(block, index, top);
-        int blockPosition = 0;
-        const Hit blockHit = hitBlock(block, at, &blockPosition, &hitLayout, accuracy);
-        if (blockHit >= Hit::Inside) {
-            hit = blockHit;
-            position = blockPosition;
-            break;
+    while (block.isValid() && index < m_laidOut) {
+        int itemPosition = 0;
+        Hit itemHit = Hit::Before;
+        std::int64_t itemTop = top;
+        std::size_t last = index;
+        if (m_entries[index].kind == Kind::InTable) {
+            QTextTable *table = tableAt(block);
+            const flow::TableLayout *layout = table ? tableLayout(table) : nullptr;
+            if (!layout)
+                break;
+            const auto blocks = blocksOf(*table);
+            last = blocks.second;
+            itemTop = topOf(blocks.first);
+            const std::int64_t x = fixed(at.x()) - layout->x();
+            const std::int64_t ty = y - itemTop;
+            if (ty < 0 || x < 0) {
+                itemPosition = table->firstPosition() - 1;
+            } else if (ty > layout->height() || x > layout->width()) {
+                itemPosition = table->lastPosition() + 1;
+                itemHit = Hit::After;
+            } else {
+                itemHit = layout->hit(*table, QPointF(real(x), real(ty)), &itemPosition, &hitLayout,
+                                      accuracy);
+            }
+            top = itemTop + m_entries[last].height;
+        } else {
+            top = place(block, index, top);
+            itemHit = flow::hitBlock(block, at, &itemPosition, &hitLayout, accuracy);
         }
-        if (blockHit == Hit::Before) {
-            if (top > y + reach)
-                break; // every later paragraph starts lower still
-        } else if (blockPosition > position) {
-            position = blockPosition;
-            hit = blockHit;
+        if (itemHit >= Hit::Inside) {
+            if (m_entries[index].kind != Kind::BeforeTable) {
+                hit = itemHit;
+                position = itemPosition;
+                break;
+            }
+        } else if (itemHit == Hit::Before && itemPosition < position) {
+            position = itemPosition;
+            hit = itemHit;
+        } else if (itemHit == Hit::After && itemPosition > position) {
+            position = itemPosition;
+            hit = itemHit;
         }
+        if (itemHit == Hit::Before && itemTop > y + reach)
+            break; // every later block starts lower still
+        const bool wasTable = m_entries[index].kind == Kind::InTable;
+        index = last + 1;
+        block = wasTable ? document()->findBlockByNumber(int(index)) : block.next();
     }
     if (accuracy == Qt::ExactHit && hit < Hit::Exact)
         return -1;
@@ -682,6 +787,7 @@ void FlowLayout::draw(QPainter *painter, const PaintContext &context)
 {
     if (!m_hasWidth || m_entries.empty())
         return;
+    layOutDirtyTables();
     const QRectF &clip = context.clip;
     if (clip.isValid())
         advance(fixed(clip.bottom()), 0, 0);
@@ -692,7 +798,12 @@ void FlowLayout::draw(QPainter *painter, const PaintContext &context)
     if (clip.isValid() && (frame.top() > clip.bottom() || frame.bottom() < clip.top() ||
                            frame.left() > clip.right() || frame.right() < clip.left()))
         return;
-    const QRectF clipRect = frame.adjusted(real(m_left), 0, -real(m_right), 0);
+    m_clipRect = frame.adjusted(real(m_left), 0, -real(m_right), 0);
+    const flow::TableLayout::DrawBlock drawCellBlock =
+        [this, painter](const QTextBlock &block, const PaintContext &cellContext,
+                        const QPointF &offset) {
+            drawBlock(painter, cellContext, block, offset, false, true);
+        };
 
     // A line may reach above or below its paragraph's space (a fixed line height), so the
     // paragraphs a little way around the clip are offered too; each draws only if it shows.
@@ -700,12 +811,49 @@ void FlowLayout::draw(QPainter *painter, const PaintContext &context)
     const std::int64_t end = clip.isValid() ? fixed(clip.bottom()) + reach : LLONG_MAX;
     std::int64_t top = topOf(index);
     m_shownFrom = index;
+    QTextBlock hiddenCaret; // an empty paragraph under a table's edge with the caret in it
     for (QTextBlock block = document()->findBlockByNumber(int(index));
-         block.isValid() && index < m_laidOut && top <= end; block = block.next(), ++index) {
+         block.isValid() && index < m_laidOut && top <= end;) {
+        const Entry &entry = m_entries[index];
+        if (entry.kind == Kind::InTable) {
+            QTextTable *table = tableAt(block);
+            const flow::TableLayout *layout = table ? tableLayout(table) : nullptr;
+            if (!layout)
+                break;
+            const auto [first, last] = blocksOf(*table);
+            top = topOf(first);
+            layout->draw(painter, context, *table, QPointF(real(layout->x()), real(top)),
+                         drawCellBlock);
+            if (first > 0 && m_entries[first - 1].kind == Kind::BeforeTable) {
+                const QTextBlock before = document()->findBlockByNumber(int(first - 1));
+                if (before.contains(context.cursorPosition))
+                    hiddenCaret = before;
+            }
+            top += m_entries[last].height;
+            index = last + 1;
+            block = document()->findBlockByNumber(int(index));
+            continue;
+        }
         top = place(block, index, top);
-        drawBlock(painter, context, block, clipRect);
+        if (entry.kind == Kind::AfterTable && !context.selections.isEmpty()) {
+            PaintContext unselected = context;
+            unselected.selections.clear();
+            drawBlock(painter, unselected, block, QPointF(), true, true);
+        } else {
+            drawBlock(painter, context, block, QPointF(), true, entry.kind != Kind::BeforeTable);
+        }
+        block = block.next();
+        ++index;
     }
     m_shownTo = index;
+    // Drawn after the table, which would cover it.
+    if (hiddenCaret.isValid()) {
+        const QPen pen = painter->pen();
+        painter->setPen(context.palette.color(QPalette::Text));
+        hiddenCaret.layout()->drawCursor(
+            painter, QPointF(), context.cursorPosition - hiddenCaret.position(), m_cursorWidth);
+        painter->setPen(pen);
+    }
 }
 
 // The paragraphs last drawn get their new places at once after a change, before the next
@@ -718,15 +866,30 @@ void FlowLayout::placeShown(std::size_t spare) const
         return;
     std::int64_t top = topOf(from);
     QTextBlock block = document()->findBlockByNumber(int(from));
-    for (std::size_t index = from; index < to && block.isValid(); ++index, block = block.next())
+    for (std::size_t index = from; index < to && block.isValid();) {
+        if (m_entries[index].kind == Kind::InTable) {
+            const QTextTable *table = tableAt(block);
+            if (!table)
+                break;
+            const auto [first, last] = blocksOf(*table);
+            top = topOf(last + 1);
+            index = last + 1;
+            block = document()->findBlockByNumber(int(index));
+            continue;
+        }
         top = place(block, index, top);
+        block = block.next();
+        ++index;
+    }
 }
 
+// Draws the paragraph with its layout's position counted from offset: (0, 0) on the page, a
+// cell's corner in a table.
 void FlowLayout::drawBlock(QPainter *painter, const PaintContext &context, const QTextBlock &block,
-                           const QRectF &clipRect) const
+                           const QPointF &offset, bool inRoot, bool withCursor) const
 {
     const QTextLayout *layout = block.layout();
-    const QRectF rect = layout->boundingRect().translated(layout->position());
+    const QRectF rect = layout->boundingRect().translated(offset + layout->position());
     const QRectF &clip = context.clip;
     if (!block.isVisible() ||
         (clip.isValid() && (rect.bottom() < clip.y() || rect.top() > clip.bottom())))
@@ -736,7 +899,7 @@ void FlowLayout::drawBlock(QPainter *painter, const PaintContext &context, const
     const QBrush background = blockFormat.background();
     if (background != Qt::NoBrush) {
         QRectF area = rect;
-        if (document()->pageSize().width() <= 0)
+        if (inRoot && document()->pageSize().width() <= 0)
             area.setRight(real(frameWidth() - m_right));
         if (!blockFormat.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
             fillBackground(painter, area, background, rect.topLeft());
@@ -768,21 +931,21 @@ void FlowLayout::drawBlock(QPainter *painter, const PaintContext &context, const
 
     const QTextObject *object = document()->objectForFormat(blockFormat);
     if (object && object->format().toListFormat().style() != QTextListFormat::ListStyleUndefined)
-        drawListItem(painter, context, block, selectionFormat);
+        drawListItem(painter, context, block, offset, selectionFormat);
 
     const QPen oldPen = painter->pen();
     painter->setPen(context.palette.color(QPalette::Text));
-    layout->draw(painter, QPointF(), selections, clip.isValid() ? (clip & clipRect) : clipRect);
+    layout->draw(painter, offset, selections, clip.isValid() ? (clip & m_clipRect) : m_clipRect);
 
-    if ((context.cursorPosition >= blockPosition &&
-         context.cursorPosition < blockPosition + blockLength) ||
-        (context.cursorPosition < -1 && !layout->preeditAreaText().isEmpty())) {
+    if (withCursor && ((context.cursorPosition >= blockPosition &&
+                        context.cursorPosition < blockPosition + blockLength) ||
+                       (context.cursorPosition < -1 && !layout->preeditAreaText().isEmpty()))) {
         int cursor = context.cursorPosition;
         if (cursor < -1)
             cursor = layout->preeditAreaPosition() - (cursor + 2);
         else
             cursor -= blockPosition;
-        layout->drawCursor(painter, QPointF(), cursor, m_cursorWidth);
+        layout->drawCursor(painter, offset, cursor, m_cursorWidth);
     }
 
     if (blockFormat.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)) {
@@ -803,7 +966,8 @@ void FlowLayout::drawBlock(QPainter *painter, const PaintContext &context, const
 }
 
 void FlowLayout::drawListItem(QPainter *painter, const PaintContext &context,
-                              const QTextBlock &block, const QTextCharFormat *selectionFormat) const
+                              const QTextBlock &block, const QPointF &offset,
+                              const QTextCharFormat *selectionFormat) const
 {
     const QTextBlockFormat blockFormat = block.blockFormat();
     const QTextCharFormat charFormat = block.charFormat();
@@ -820,7 +984,7 @@ void FlowLayout::drawListItem(QPainter *painter, const PaintContext &context,
     if (layout->lineCount() == 0)
         return;
     const QTextLine firstLine = layout->lineAt(0);
-    QPointF pos = layout->position().toPoint();
+    QPointF pos = (offset + layout->position()).toPoint();
     const Qt::LayoutDirection direction = block.textDirection();
     {
         const QRectF textRect = firstLine.naturalTextRect();

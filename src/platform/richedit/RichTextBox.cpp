@@ -518,8 +518,9 @@ bool RichTextBox::setFileName(const QString &path, QString *error)
     return true;
 }
 
-// A document of paragraphs alone gets the layout whose work for a change does not grow with
-// the length of the document; one that gets a table later goes back to the toolkit's layout.
+// A document of paragraphs and tables of fixed columns gets the layout whose work for a change
+// does not grow with the length of the document; one that later gets a frame that layout
+// cannot lay out (a pasted table of free columns) goes back to the toolkit's layout.
 void RichTextBox::chooseLayout(QTextDocument &document)
 {
     if (!FlowLayout::suits(document))
@@ -535,7 +536,8 @@ void RichTextBox::chooseLayout(QTextDocument &document)
 void RichTextBox::takeToolkitLayout()
 {
     QTextDocument *doc = document();
-    qCInfo(lcEditor) << "The document has a table now: the toolkit's layout takes it over";
+    qCInfo(lcEditor) << "The document has a table the editor's layout does not lay out: the "
+                        "toolkit's layout takes it over";
     const int scrolled = verticalScrollBar()->value();
     const QTextBlock lastShown = cursorForPosition(viewport()->rect().bottomRight()).block();
     m_switchingLayout = true;

@@ -69,8 +69,8 @@ void TallDocumentGuard::givePagesWhenTall(double height)
         layoutlimits::keepPageHeight(*m_document);
 }
 
-// A document of paragraphs alone has a layout of its own that needs no pages; one that gets a
-// table is set again (documentSet) when the toolkit's layout takes it over.
+// A document on the editor's own layout needs no pages; one that gets a table that layout
+// does not take is set again (documentSet) when the toolkit's layout takes it over.
 bool TallDocumentGuard::needsPages() const
 {
     return m_document && !qobject_cast<FlowLayout *>(m_document->documentLayout());
