@@ -187,7 +187,8 @@ void fillFromRtf(EditorDocument &document)
 
 // Tables as the reader makes them from a file: borders shown once between cells or collapsed,
 // thick and missing sides, shading, cells joined across and down, cells aligned to their
-// middle and bottom, a column narrower than its longest word, a table wider than the window,
+// middle and bottom, a column narrower than its longest word and one narrower than its
+// picture, a table with a left indent, a table wider than the window,
 // and the empty paragraphs the layout hides at a table's edges.
 void fillWithTables(EditorDocument &document)
 {
@@ -220,11 +221,17 @@ void fillWithTables(EditorDocument &document)
                (row == 1 ? "" : "last") + "\\cell\\row\n";
     }
     rtf += "\\pard\\par\n";
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture(80, 20, Qt::darkCyan).save(&buffer, "PNG");
     for (int row = 0; row < 2; ++row)
-        rtf +=
-            "\\trowd\\trgaph108" + box + "\\cellx700" + box +
-            "\\cellx3000\n"
-            "\\pard\\intbl Unbreakablewordwiderthanitscolumn\\cell\\pard\\intbl short\\cell\\row\n";
+        rtf += "\\trowd\\trgaph108\\trleft100" + box + "\\cellx700" + box +
+               "\\cellx3000\n"
+               "\\pard\\intbl " +
+               (row == 0 ? "{\\pict\\pngblip\\picwgoal1200\\pichgoal300 " + png.toHex() + "}"
+                         : QByteArray("Unbreakablewordwiderthanitscolumn")) +
+               "\\cell\\pard\\intbl short\\cell\\row\n";
     rtf += "\\pard Then a table wider than the window.\\par\n";
     for (int row = 0; row < 2; ++row)
         rtf += "\\trowd\\trgaph108" + box + "\\cellx4000" + box +

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QScreen>
 #include <QTextBlock>
@@ -24,6 +25,8 @@ using flow::Hit;
 using flow::real;
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcLayout, "tinora.editor.layout", QtInfoMsg)
 
 // Blocks per sum: a change re-adds one run, a position adds the sums before it.
 constexpr std::size_t chunkSize = 128;
@@ -494,10 +497,17 @@ void FlowLayout::layOutTable(QTextTable &table, std::size_t first, std::size_t l
         found->second = Table{};
     Table &entry = m_tables[&table];
     entry.table = &table;
+    QElapsedTimer clock;
+    clock.start();
     const bool suits = flow::TableLayout::suits(table);
     const bool drawable = entry.layout.layOut(table, lines(), m_left, m_width - m_right);
-    if (!suits || !drawable)
+    qCDebug(lcLayout) << "a table of" << table.rows() << "rows laid out in"
+                      << clock.nsecsElapsed() / 1000 << "us";
+    if (!suits || !drawable) {
+        qCInfo(lcLayout) << "A table with columns, borders or frames the editor's layout does "
+                            "not lay out: it asks for the toolkit's layout";
         askForTheToolkit();
+    }
     for (std::size_t i = first; i < last && i < m_entries.size(); ++i)
         m_entries[i] = Entry{0, 0, 0, Kind::InTable};
     if (last < m_entries.size()) {

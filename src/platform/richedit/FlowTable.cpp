@@ -200,12 +200,32 @@ bool TableLayout::layOut(const QTextTable &table, const LineBreaker &lines, std:
         }
     }
 
-    for (Cell &cell : m_cells)
-        layOutFlow(table, cell, widest, &cell.narrowest, lines);
-    placeColumns();
+    // The toolkit lays every cell out at its widest first, to find how narrow its column may
+    // be. Where words may be broken anywhere, the narrowest a cell can be does not depend on
+    // the width it is laid out at: it comes with laying it out at its column's width, and
+    // only a column that must then be wider has its cells laid out again.
+    const bool narrowestAtAnyWidth =
+        m_wrap == QTextOption::WrapAtWordBoundaryOrAnywhere || m_wrap == QTextOption::WrapAnywhere;
     for (Cell &cell : m_cells) {
-        std::int64_t narrowest = 0;
-        cell.height = layOutFlow(table, cell, cellWidth(cell), &narrowest, lines);
+        cell.narrowest = 0;
+        if (!narrowestAtAnyWidth)
+            layOutFlow(table, cell, widest, &cell.narrowest, lines);
+    }
+    placeColumns();
+    const auto layOutCells = [&] {
+        for (Cell &cell : m_cells) {
+            std::int64_t narrowest = 0;
+            cell.height = layOutFlow(table, cell, cellWidth(cell), &narrowest, lines);
+            if (narrowestAtAnyWidth)
+                cell.narrowest = narrowest;
+        }
+    };
+    layOutCells();
+    if (narrowestAtAnyWidth) {
+        const std::vector<std::int64_t> widths = m_widths;
+        placeColumns();
+        if (m_widths != widths)
+            layOutCells();
     }
     placeRows();
     dirty = false;
@@ -223,12 +243,17 @@ bool TableLayout::layOutCell(const QTextTable &table, const QTextTableCell &chan
         cell.rowSpan != changed.rowSpan() || cell.columnSpan != changed.columnSpan())
         return false;
     const std::vector<std::int64_t> widths = m_widths;
-    layOutFlow(table, cell, widest, &cell.narrowest, lines);
+    std::int64_t narrowest = 0;
+    if (m_wrap == QTextOption::WrapAtWordBoundaryOrAnywhere ||
+        m_wrap == QTextOption::WrapAnywhere) {
+        cell.height = layOutFlow(table, cell, cellWidth(cell), &cell.narrowest, lines);
+    } else {
+        layOutFlow(table, cell, widest, &cell.narrowest, lines);
+        cell.height = layOutFlow(table, cell, cellWidth(cell), &narrowest, lines);
+    }
     placeColumns();
     if (m_widths != widths)
         return false;
-    std::int64_t narrowest = 0;
-    cell.height = layOutFlow(table, cell, cellWidth(cell), &narrowest, lines);
     placeRows();
     return true;
 }
