@@ -43,7 +43,7 @@ DOCUMENTS = {
     "empty": (None, ["start"]),
     "doc10": ("doc10.rtf", ["start", "middle", "end"]),
     "doc50": ("doc50.rtf", ["start", "middle", "end"]),
-    "table": ("table5000.rtf", ["start"]),
+    "table": ("table5000.rtf", ["start", "cell"]),
     "list": ("list20000.rtf", ["start"]),
 }
 # Where the document area starts in each window (below the menu bar and toolbar).
@@ -414,6 +414,11 @@ def place_caret(screen, window, where):
         screen.key("Home", ["Control_L"])
     elif where == "end":
         screen.key("End", ["Control_L"])
+    elif where == "cell":
+        # The document opens with the table: one step on from its start is its first cell.
+        screen.key("Home", ["Control_L"])
+        time.sleep(0.5)
+        screen.key("Right")
     else:
         # The middle: the scroll bar's thumb to half way with a middle click, then a click
         # in the text at the middle of the view.
