@@ -371,6 +371,7 @@ private slots:
     void laysOutOnlyWhatIsShownAfterANewWidth();
     void placesShownParagraphsAtOnceAfterAChange();
     void editorGivesTablesToTheToolkitsLayout();
+    void editorGivesATableInACellToTheToolkitsLayout();
     void showsTheCaretAfterALargeChange_data();
     void showsTheCaretAfterALargeChange();
     void documentsTallerThanTheToolkitsLimitAreLaidOut();
@@ -599,6 +600,33 @@ void TestFlowLayout::editorGivesTablesToTheToolkitsLayout()
     editor.setTextCursor(table->cellAt(1, 1).firstCursorPosition());
     QTest::keyClicks(&editor, QStringLiteral("in a cell"));
     QCOMPARE(table->cellAt(1, 1).firstCursorPosition().block().text(), QStringLiteral("in a cell"));
+    QVERIFY(editor.cursorRect().intersects(editor.viewport()->rect()));
+}
+
+// The editor's layout takes the file's table, and a table put into one of its cells hands the
+// document over; typing goes on in the inner table.
+void TestFlowLayout::editorGivesATableInACellToTheToolkitsLayout()
+{
+    RichTextBox editor;
+    editor.resize(500, 400);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    EditorDocument *document = qobject_cast<EditorDocument *>(editor.document());
+    QVERIFY(document);
+    fillWithTables(*document);
+    QVERIFY(qobject_cast<FlowLayout *>(editor.document()->documentLayout()));
+    QTextTable *outer =
+        qobject_cast<QTextTable *>(editor.document()->rootFrame()->childFrames().constFirst());
+    QTextCursor cursor = outer->cellAt(1, 1).firstCursorPosition();
+    QTextTableFormat fixed;
+    fixed.setBorder(0);
+    fixed.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 40)});
+    QTextTable *inner = cursor.insertTable(1, 1, fixed);
+    QCoreApplication::processEvents();
+    QVERIFY(!qobject_cast<FlowLayout *>(editor.document()->documentLayout()));
+    editor.setTextCursor(inner->cellAt(0, 0).firstCursorPosition());
+    QTest::keyClicks(&editor, QStringLiteral("inner"));
+    QCOMPARE(inner->cellAt(0, 0).firstCursorPosition().block().text(), QStringLiteral("inner"));
     QVERIFY(editor.cursorRect().intersects(editor.viewport()->rect()));
 }
 

@@ -114,9 +114,15 @@ bool FlowLayout::hasTables() const
     return !document()->rootFrame()->childFrames().isEmpty();
 }
 
+// The table of the page that holds the block, if any (a table in a cell, which this layout
+// hands to the toolkit's, counts as its outer table meanwhile).
 QTextTable *FlowLayout::tableAt(const QTextBlock &block) const
 {
-    return QTextCursor(block).currentTable();
+    const QTextFrame *root = document()->rootFrame();
+    QTextFrame *frame = QTextCursor(block).currentFrame();
+    while (frame && frame->parentFrame() && frame->parentFrame() != root)
+        frame = frame->parentFrame();
+    return frame == root ? nullptr : qobject_cast<QTextTable *>(frame);
 }
 
 // The first and the last block of the table's cells.
