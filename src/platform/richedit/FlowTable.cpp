@@ -201,11 +201,9 @@ bool TableLayout::layOut(const QTextTable &table, const LineBreaker &lines, std:
     }
 
     // The toolkit lays every cell out at its widest first, to find how narrow its column may
-    // be. Where words may be broken anywhere, the narrowest a cell can be does not depend on
-    // the width it is laid out at: it comes with laying it out at its column's width, and
-    // only a column that must then be wider has its cells laid out again.
-    const bool narrowestAtAnyWidth =
-        m_wrap == QTextOption::WrapAtWordBoundaryOrAnywhere || m_wrap == QTextOption::WrapAnywhere;
+    // be. Here that comes with laying it out at its column's width where it can (see
+    // narrowestAtAnyWidth()), and only a column that must then be wider is laid out again.
+    const bool narrowestAtAnyWidth = this->narrowestAtAnyWidth();
     for (Cell &cell : m_cells) {
         cell.narrowest = 0;
         if (!narrowestAtAnyWidth)
@@ -244,8 +242,7 @@ bool TableLayout::layOutCell(const QTextTable &table, const QTextTableCell &chan
         return false;
     const std::vector<std::int64_t> widths = m_widths;
     std::int64_t narrowest = 0;
-    if (m_wrap == QTextOption::WrapAtWordBoundaryOrAnywhere ||
-        m_wrap == QTextOption::WrapAnywhere) {
+    if (narrowestAtAnyWidth()) {
         cell.height = layOutFlow(table, cell, cellWidth(cell), &cell.narrowest, lines);
     } else {
         layOutFlow(table, cell, widest, &cell.narrowest, lines);
@@ -256,6 +253,14 @@ bool TableLayout::layOutCell(const QTextTable &table, const QTextTableCell &chan
         return false;
     placeRows();
     return true;
+}
+
+// Where words may be broken anywhere, the narrowest a cell can be laid out does not depend on
+// the width it is laid out at.
+bool TableLayout::narrowestAtAnyWidth() const
+{
+    return m_wrap == QTextOption::WrapAtWordBoundaryOrAnywhere ||
+           m_wrap == QTextOption::WrapAnywhere;
 }
 
 // Lays the cell's paragraphs out one below the other; returns their height.

@@ -72,6 +72,7 @@ private:
 
     std::int64_t layOutFlow(const QTextTable &table, const Cell &cell, std::int64_t width,
                             std::int64_t *narrowest, const LineBreaker &lines) const;
+    bool narrowestAtAnyWidth() const;
     void placeColumns();
     void placeRows();
     std::int64_t cellWidth(const Cell &cell) const;
