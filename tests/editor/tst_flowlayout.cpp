@@ -455,7 +455,8 @@ void TestFlowLayout::looksAndHitsAsTheToolkitsLayout()
 
 // Text typed into a cell lays out its row again; rows added, removed and joined, a cell's
 // format and a table put in lay the table out whole; text typed into the empty paragraph the
-// layout hides before a table shows it again.
+// layout hides before a table shows it again, and a line break that starts the paragraph after
+// a table puts that line at the table's corner.
 void TestFlowLayout::tablesChangedInEveryWayLookTheSame()
 {
     Pair pair(fillWithTables);
@@ -500,6 +501,11 @@ void TestFlowLayout::tablesChangedInEveryWayLookTheSame()
              format.setBackground(QColor(250, 220, 200));
              format.setVerticalAlignment(QTextCharFormat::AlignBottom);
              cell.setFormat(format);
+         }},
+        {"a line break after a table",
+         [&](QTextCursor &c) {
+             c.setPosition(tableAt(c, 0)->lastPosition() + 1);
+             c.insertText(QString(QChar::LineSeparator) + QStringLiteral("after a break"));
          }},
         {"typing before a table",
          [&](QTextCursor &c) {
