@@ -126,25 +126,32 @@ bool ToolbarPictureCache::keep(const Icones &pictures) const
 {
     if (!densityKept())
         return true;
-    const std::unique_ptr<Icones> kept = read();
-    if (kept && samePictures(*kept, pictures))
+    const QByteArray contents = fileContents(pictures);
+    if (contents.isEmpty())
+        return false;
+    QFile kept(m_path);
+    if (kept.open(QIODevice::ReadOnly) && kept.readAll() == contents)
         return true;
-    return write(pictures);
-}
+    kept.close();
 
-bool ToolbarPictureCache::write(const Icones &pictures) const
-{
     if (!QDir().mkpath(QFileInfo(m_path).absolutePath())) {
         qCWarning(lcToolbarPictures, "Cannot make the folder for %s", qPrintable(m_path));
         return false;
     }
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() ||
+        !file.commit()) {
         qCWarning(lcToolbarPictures, "Cannot keep the toolbar pictures in %s: %s",
                   qPrintable(m_path), qPrintable(file.errorString()));
         return false;
     }
-    QDataStream out(&file);
+    return true;
+}
+
+QByteArray ToolbarPictureCache::fileContents(const Icones &pictures)
+{
+    QByteArray contents;
+    QDataStream out(&contents, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_0);
     out << fileMagic << fileVersion << setup();
     for (int number = 1; number <= Icones::count; ++number) {
@@ -155,19 +162,13 @@ bool ToolbarPictureCache::write(const Icones &pictures) const
             if (image.size() != QSize(pixels, pixels)) {
                 qCDebug(lcToolbarPictures, "Picture %d is not %d pixels wide; nothing is kept",
                         number, pixels);
-                file.cancelWriting();
-                return false;
+                return QByteArray();
             }
             out << QByteArray(reinterpret_cast<const char *>(image.constBits()),
                               image.sizeInBytes());
         }
     }
-    if (!file.commit()) {
-        qCWarning(lcToolbarPictures, "Cannot keep the toolbar pictures in %s: %s",
-                  qPrintable(m_path), qPrintable(file.errorString()));
-        return false;
-    }
-    return true;
+    return contents;
 }
 
 bool ToolbarPictureCache::samePictures(const Icones &one, const Icones &other)

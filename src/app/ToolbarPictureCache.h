@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <memory>
 
@@ -35,7 +36,7 @@ public:
     void takeOver(frmEditor &window, bool startedWithKeptPictures) const;
 
 private:
-    bool write(const Icones &pictures) const;
+    static QByteArray fileContents(const Icones &pictures);
 
     QString m_path;
 };
