@@ -61,27 +61,27 @@ static void firstPut(void)
     _exit(0);
 }
 
-#define WRAP(name, params, args)                                                             \
-    cookie_t name params                                                                     \
-    {                                                                                        \
-        static cookie_t(*real) params;                                                       \
-        if (!real)                                                                           \
-            real = lookup(#name);                                                            \
-        cookie_t result = real args;                                                         \
-        firstPut();                                                                          \
-        return result;                                                                       \
+#define WRAP(name, params, args)                                                                   \
+    cookie_t name params                                                                           \
+    {                                                                                              \
+        static cookie_t(*real) params;                                                             \
+        if (!real)                                                                                 \
+            real = lookup(#name);                                                                  \
+        cookie_t result = real args;                                                               \
+        firstPut();                                                                                \
+        return result;                                                                             \
     }
 
 WRAP(xcb_shm_put_image,
      (void *c, uint32_t d, uint32_t g, uint16_t tw, uint16_t th, uint16_t sx, uint16_t sy,
-      uint16_t sw, uint16_t sh, int16_t dx, int16_t dy, uint8_t depth, uint8_t format,
-      uint8_t send, uint32_t segment, uint32_t offset),
+      uint16_t sw, uint16_t sh, int16_t dx, int16_t dy, uint8_t depth, uint8_t format, uint8_t send,
+      uint32_t segment, uint32_t offset),
      (c, d, g, tw, th, sx, sy, sw, sh, dx, dy, depth, format, send, segment, offset))
 WRAP(xcb_put_image,
-     (void *c, uint8_t format, uint32_t d, uint32_t g, uint16_t w, uint16_t h, int16_t x,
-      int16_t y, uint8_t pad, uint8_t depth, uint32_t length, const uint8_t *data),
+     (void *c, uint8_t format, uint32_t d, uint32_t g, uint16_t w, uint16_t h, int16_t x, int16_t y,
+      uint8_t pad, uint8_t depth, uint32_t length, const uint8_t *data),
      (c, format, d, g, w, h, x, y, pad, depth, length, data))
 WRAP(xcb_copy_area,
-     (void *c, uint32_t s, uint32_t d, uint32_t g, int16_t sx, int16_t sy, int16_t dx,
-      int16_t dy, uint16_t w, uint16_t h),
+     (void *c, uint32_t s, uint32_t d, uint32_t g, int16_t sx, int16_t sy, int16_t dx, int16_t dy,
+      uint16_t w, uint16_t h),
      (c, s, d, g, sx, sy, dx, dy, w, h))
