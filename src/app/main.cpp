@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr int afterFirstPaintMilliseconds = 300;
+
 bool hasDisplay()
 {
     const QByteArray platformName = qgetenv("QT_QPA_PLATFORM");
@@ -63,11 +65,15 @@ int main(int argc, char *argv[])
                                                                   : std::make_unique<Icones>());
     editor.setRecovery(&recovery);
     editor.Form_Load();
-    // The desktop gets the icon's larger sizes, and the toolbar the pictures it makes, once
-    // the window is on the screen.
+    // The desktop gets the icon's larger sizes, and the toolbar the pictures it makes, a
+    // moment after the window is on the screen: first the window manager and the desktop
+    // handle the new window, and the program answers them at once.
     FirstPaint::then(editor, [&editor, &pictureCache, startedWithKeptPictures] {
-        QApplication::setWindowIcon(programicon::allSizes());
-        pictureCache.takeOver(editor, startedWithKeptPictures);
+        QTimer::singleShot(afterFirstPaintMilliseconds, &editor,
+                           [&editor, &pictureCache, startedWithKeptPictures] {
+                               QApplication::setWindowIcon(programicon::allSizes());
+                               pictureCache.takeOver(editor, startedWithKeptPictures);
+                           });
     });
     // The files open once the frame is up, after "Document 1"; the last one is active.
     QTimer::singleShot(
