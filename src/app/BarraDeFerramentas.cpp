@@ -154,6 +154,14 @@ void BarraDeFerramentas::stepSize(int direction)
     emit m_sizeBox->activated(index);
 }
 
+void BarraDeFerramentas::setPictures(const Icones &pictures)
+{
+    for (const Position &position : layout) {
+        if (position.picture != 0)
+            button(position.index)->setIcon(pictures.picture(position.picture));
+    }
+}
+
 QAction *BarraDeFerramentas::button(int index) const
 {
     return index >= 1 && index <= m_positions.size() ? m_positions.at(index - 1) : nullptr;

@@ -26,6 +26,8 @@ public:
     BarraDeFerramentas(const Icones &pictures, QWidget *parent = nullptr);
 
     QAction *button(int index) const; // 1-based; separators included
+    // Gives the buttons their pictures from another image list.
+    void setPictures(const Icones &pictures);
     QComboBox *cboTamanhoDaFonte() const { return m_sizeBox; }
 
 signals:

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QPixmap>
+#include <utility>
 
 namespace {
 
@@ -150,6 +151,11 @@ Icones::Icones()
         const QIcon themed = name.isEmpty() ? QIcon() : QIcon::fromTheme(name);
         m_pictures.append(themed.pixmap(16, 16).isNull() ? drawn(number) : themed);
     }
+}
+
+Icones::Icones(QList<QIcon> pictures) : m_pictures(std::move(pictures))
+{
+    m_pictures.resize(count);
 }
 
 QIcon Icones::picture(int number) const

@@ -11,7 +11,11 @@ class Icones {
 public:
     static constexpr int count = 17;
 
+    // Looks the pictures up in the icon theme and draws the others.
     Icones();
+    // Pictures made before, count of them in the image list's order.
+    explicit Icones(QList<QIcon> pictures);
+
     QIcon picture(int number) const; // 1-based
     static QString themeName(int number);
 

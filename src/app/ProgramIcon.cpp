@@ -1,5 +1,8 @@
 #include "ProgramIcon.h"
 
+#include <QImageReader>
+#include <QPixmap>
+
 namespace {
 
 constexpr int sizes[] = {16, 32, 48, 64, 128, 256};
@@ -15,9 +18,11 @@ namespace programicon {
 
 QIcon firstPicture()
 {
-    QIcon icon;
-    icon.addFile(picturePath(sizes[0]));
-    return icon;
+    // Read as what it is: a reader left to find out the format tries every image format
+    // plugin first, which takes longer than the rest of the start-up's pictures together.
+    QImageReader reader(picturePath(sizes[0]), "png");
+    reader.setAutoDetectImageFormat(false);
+    return QIcon(QPixmap::fromImage(reader.read()));
 }
 
 QIcon allSizes()

@@ -42,8 +42,13 @@ QString frmEditor::caption()
 }
 
 frmEditor::frmEditor(const Platform &platform, QWidget *parent)
+    : frmEditor(platform, std::make_unique<Icones>(), parent)
+{
+}
+
+frmEditor::frmEditor(const Platform &platform, std::unique_ptr<Icones> pictures, QWidget *parent)
     : QMainWindow(parent), m_platform(platform), m_cmmArquivo(*platform.fileDialog),
-      m_icones(std::make_unique<Icones>())
+      m_icones(std::move(pictures))
 {
     setObjectName(QStringLiteral("frmEditor"));
     setWindowTitle(caption());
@@ -362,6 +367,12 @@ QMenu *frmEditor::createPopupMenu()
 {
     // The bars are shown and hidden by the View menu alone, so its ticks stay true.
     return nullptr;
+}
+
+void frmEditor::setToolbarPictures(std::unique_ptr<Icones> pictures)
+{
+    m_icones = std::move(pictures);
+    m_toolBar->setPictures(*m_icones);
 }
 
 QComboBox *frmEditor::cboTamanhoDaFonte() const

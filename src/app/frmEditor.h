@@ -35,6 +35,9 @@ public:
     static constexpr int fontSizeLast = 120;
 
     explicit frmEditor(const Platform &platform, QWidget *parent = nullptr);
+    // Starts with the toolbar pictures given instead of making them.
+    frmEditor(const Platform &platform, std::unique_ptr<Icones> pictures,
+              QWidget *parent = nullptr);
     ~frmEditor() override;
 
     static QString caption();
@@ -61,6 +64,8 @@ public:
     QMdiArea *mdiArea() const { return m_mdiArea; }
     QList<frmModelo *> documents() const;
     BarraDeFerramentas *toolBar() const { return m_toolBar; }
+    const Icones &toolbarPictures() const { return *m_icones; }
+    void setToolbarPictures(std::unique_ptr<Icones> pictures);
     BarraDeStatus *statusBarPanels() const { return m_statusBar; }
     QComboBox *cboTamanhoDaFonte() const;
     QTimer *timBarraDeStatus() const { return m_clockTimer; }

@@ -2,8 +2,10 @@
 #include "DocumentRecovery.h"
 #include "FirstPaint.h"
 #include "Icones.h"
+#include "LazyIconStyle.h"
 #include "Platform.h"
 #include "ProgramIcon.h"
+#include "ToolbarPictureCache.h"
 #include "frmEditor.h"
 
 #include <QApplication>
@@ -11,6 +13,8 @@
 #include <cstdio>
 
 namespace {
+
+constexpr int afterFirstPaintMilliseconds = 300;
 
 bool hasDisplay()
 {
@@ -48,16 +52,29 @@ int main(int argc, char *argv[])
     if (line.outcome != CommandLine::Outcome::Run)
         return line.report();
     QGuiApplication::setDesktopFileName(QStringLiteral(TINORA_APP_ID));
+    QApplication::setStyle(new LazyIconStyle);
     QApplication::setWindowIcon(programicon::firstPicture());
     Icones::chooseFallbackTheme();
 
     QtPlatform platform;
     DocumentRecovery recovery;
-    frmEditor editor(platform.services());
+    const ToolbarPictureCache pictureCache;
+    std::unique_ptr<Icones> keptPictures = pictureCache.read();
+    const bool startedWithKeptPictures = keptPictures != nullptr;
+    frmEditor editor(platform.services(), startedWithKeptPictures ? std::move(keptPictures)
+                                                                  : std::make_unique<Icones>());
     editor.setRecovery(&recovery);
     editor.Form_Load();
-    // The desktop gets the icon's larger sizes once the window is on the screen.
-    FirstPaint::then(editor, [] { QApplication::setWindowIcon(programicon::allSizes()); });
+    // The desktop gets the icon's larger sizes, and the toolbar the pictures it makes, a
+    // moment after the window is on the screen: first the window manager and the desktop
+    // handle the new window, and the program answers them at once.
+    FirstPaint::then(editor, [&editor, &pictureCache, startedWithKeptPictures] {
+        QTimer::singleShot(afterFirstPaintMilliseconds, &editor,
+                           [&editor, &pictureCache, startedWithKeptPictures] {
+                               QApplication::setWindowIcon(programicon::allSizes());
+                               pictureCache.takeOver(editor, startedWithKeptPictures);
+                           });
+    });
     // The files open once the frame is up, after "Document 1"; the last one is active.
     QTimer::singleShot(
         0, &editor, [&editor, files = line.files] { editor.documentCommands().OpenFiles(files); });
