@@ -42,10 +42,11 @@ done
 export DISPLAY=":${display}"
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-# The programs under test keep their recovery copies and settings apart from the user's: a
-# copy left by a crashed session of the user's would otherwise be offered to every test.
-export XDG_STATE_HOME="$work/state" XDG_CONFIG_HOME="$work/config"
-mkdir -p "$XDG_STATE_HOME" "$XDG_CONFIG_HOME"
+# The programs under test keep their recovery copies, settings and kept toolbar pictures
+# apart from the user's: a copy left by a crashed session of the user's would otherwise be
+# offered to every test.
+export XDG_STATE_HOME="$work/state" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
+mkdir -p "$XDG_STATE_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
 bus_info=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)
 export DBUS_SESSION_BUS_ADDRESS=$(echo "$bus_info" | sed -n 1p)
 bus_pid=$(echo "$bus_info" | sed -n 2p)
