@@ -326,6 +326,13 @@ void compareLayouts(Pair &pair, const char *step)
     }
     QCOMPARE(pair.flow.documentLayout()->documentSize(),
              pair.toolkit.documentLayout()->documentSize());
+    // The editor repaints a table's frame rectangle when a selection of its cells changes.
+    const QList<QTextFrame *> tables = pair.toolkit.rootFrame()->childFrames();
+    const QList<QTextFrame *> flowTables = pair.flow.rootFrame()->childFrames();
+    QCOMPARE(flowTables.size(), tables.size());
+    for (qsizetype i = 0; i < tables.size(); ++i)
+        QCOMPARE(pair.flow.documentLayout()->frameBoundingRect(flowTables.at(i)),
+                 pair.toolkit.documentLayout()->frameBoundingRect(tables.at(i)));
 
     const qreal height = pair.toolkit.documentLayout()->documentSize().height();
     const int length = pair.toolkit.characterCount();
@@ -368,6 +375,7 @@ private slots:
     void looksAndHitsAsTheToolkitsLayout_data();
     void looksAndHitsAsTheToolkitsLayout();
     void tablesChangedInEveryWayLookTheSame();
+    void selectionsOfCellsLookTheSame();
     void laysOutOnlyWhatIsShownAfterANewWidth();
     void placesShownParagraphsAtOnceAfterAChange();
     void editorGivesTablesToTheToolkitsLayout();
@@ -540,6 +548,34 @@ void TestFlowLayout::tablesChangedInEveryWayLookTheSame()
     pair.toolkit.undo();
     pair.flow.undo();
     compareLayouts(pair, "deleting undone");
+}
+
+// A selection that runs from one cell into another takes in whole cells, a picture wider than
+// its column too.
+void TestFlowLayout::selectionsOfCellsLookTheSame()
+{
+    Pair pair([](EditorDocument &document) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture(260, 60, Qt::darkCyan).save(&buffer, "PNG");
+        const QByteArray box = "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
+                               "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
+        QVERIFY(rtf::read("{\\rtf1\\ansi\\pard Before\\par\\trowd\\trgaph108" + box +
+                              "\\cellx1500" + box + "\\cellx3000" + box +
+                              "\\cellx4500\\pard\\intbl one\\cell two\\cell wide "
+                              "{\\pict\\pngblip\\picwgoal3900\\pichgoal900 " +
+                              png.toHex() + "}\\cell\\row\\pard After\\par}",
+                          document)
+                    .ok);
+    });
+    QTextTable *table = qobject_cast<QTextTable *>(pair.flow.rootFrame()->childFrames().first());
+    const int anchor = table->cellAt(0, 0).firstPosition() + 1;
+    for (const int end :
+         {table->cellAt(0, 2).firstPosition() + 2, table->cellAt(0, 2).lastPosition()}) {
+        QCOMPARE(render(pair.flow, 0, end, anchor, end), render(pair.toolkit, 0, end, anchor, end));
+        QCOMPARE(render(pair.flow, 0, end, 0, end), render(pair.toolkit, 0, end, 0, end));
+    }
 }
 
 // After a new width only the top is laid out at once, and what is shown is laid out before it

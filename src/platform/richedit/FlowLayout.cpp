@@ -672,8 +672,11 @@ QRectF FlowLayout::frameBoundingRect(QTextFrame *frame) const
     const flow::TableLayout *layout = tableLayout(table);
     if (!layout)
         return {};
-    return QRectF(real(layout->x()), real(topOf(first)), real(layout->width()),
-                  real(layout->height()));
+    // The toolkit's layout counts the first cell's corner in too (its editor repaints that
+    // rectangle when a selection of cells changes): so does this one.
+    const QPointF corner(real(layout->x()), real(topOf(first)));
+    return QRectF(corner + layout->cellOrigin(table->cellAt(table->firstPosition())),
+                  QSizeF(real(layout->width()), real(layout->height())));
 }
 
 QRectF FlowLayout::blockBoundingRect(const QTextBlock &block) const
