@@ -133,6 +133,16 @@ std::pair<std::size_t, std::size_t> FlowLayout::blocksOf(const QTextTable &table
             std::size_t(doc->findBlock(table.lastPosition()).blockNumber())};
 }
 
+std::optional<FlowLayout::PlacedTable> FlowLayout::placedTableAt(const QTextBlock &block) const
+{
+    QTextTable *table = tableAt(block);
+    const flow::TableLayout *layout = table ? tableLayout(table) : nullptr;
+    if (!layout)
+        return std::nullopt;
+    const auto [first, last] = blocksOf(*table);
+    return PlacedTable{table, layout, first, last, topOf(first)};
+}
+
 flow::TableLayout *FlowLayout::tableLayout(const QTextTable *table) const
 {
     const auto found = m_tables.find(table);
@@ -693,12 +703,11 @@ QRectF FlowLayout::blockBoundingRect(const QTextBlock &block) const
     const QTextLayout *layout = block.layout();
     QPointF offset;
     if (m_entries[index].kind == Kind::InTable) {
-        QTextTable *table = tableAt(block);
-        const flow::TableLayout *tableLayout = table ? this->tableLayout(table) : nullptr;
-        if (!tableLayout)
+        const std::optional<PlacedTable> placed = placedTableAt(block);
+        if (!placed)
             return {};
-        offset = QPointF(real(tableLayout->x()), real(topOf(blocksOf(*table).first))) +
-                 tableLayout->cellOrigin(table->cellAt(block.position()));
+        offset = QPointF(real(placed->layout->x()), real(placed->top)) +
+                 placed->layout->cellOrigin(placed->table->cellAt(block.position()));
     } else {
         place(block, index, topOf(index));
     }
@@ -732,23 +741,23 @@ int FlowLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) cons
         std::int64_t itemTop = top;
         std::size_t last = index;
         if (m_entries[index].kind == Kind::InTable) {
-            QTextTable *table = tableAt(block);
-            const flow::TableLayout *layout = table ? tableLayout(table) : nullptr;
-            if (!layout)
+            const std::optional<PlacedTable> placed = placedTableAt(block);
+            if (!placed)
                 break;
-            const auto blocks = blocksOf(*table);
-            last = blocks.second;
-            itemTop = topOf(blocks.first);
-            const std::int64_t x = fixed(at.x()) - layout->x();
+            const QTextTable &table = *placed->table;
+            const flow::TableLayout &layout = *placed->layout;
+            last = placed->last;
+            itemTop = placed->top;
+            const std::int64_t x = fixed(at.x()) - layout.x();
             const std::int64_t ty = y - itemTop;
             if (ty < 0 || x < 0) {
-                itemPosition = table->firstPosition() - 1;
-            } else if (ty > layout->height() || x > layout->width()) {
-                itemPosition = table->lastPosition() + 1;
+                itemPosition = table.firstPosition() - 1;
+            } else if (ty > layout.height() || x > layout.width()) {
+                itemPosition = table.lastPosition() + 1;
                 itemHit = Hit::After;
             } else {
-                itemHit = layout->hit(*table, QPointF(real(x), real(ty)), &itemPosition, &hitLayout,
-                                      accuracy);
+                itemHit = layout.hit(table, QPointF(real(x), real(ty)), &itemPosition, &hitLayout,
+                                     accuracy);
             }
             top = itemTop + m_entries[last].height;
         } else {
@@ -835,21 +844,20 @@ void FlowLayout::draw(QPainter *painter, const PaintContext &context)
          block.isValid() && index < m_laidOut && top <= end;) {
         const Entry &entry = m_entries[index];
         if (entry.kind == Kind::InTable) {
-            QTextTable *table = tableAt(block);
-            const flow::TableLayout *layout = table ? tableLayout(table) : nullptr;
-            if (!layout)
+            const std::optional<PlacedTable> placed = placedTableAt(block);
+            if (!placed)
                 break;
-            const auto [first, last] = blocksOf(*table);
-            top = topOf(first);
-            layout->draw(painter, context, *table, QPointF(real(layout->x()), real(top)),
-                         drawCellBlock);
+            placed->layout->draw(painter, context, *placed->table,
+                                 QPointF(real(placed->layout->x()), real(placed->top)),
+                                 drawCellBlock);
+            const std::size_t first = placed->first;
             if (first > 0 && m_entries[first - 1].kind == Kind::BeforeTable) {
                 const QTextBlock before = document()->findBlockByNumber(int(first - 1));
                 if (before.contains(context.cursorPosition))
                     hiddenCaret = before;
             }
-            top += m_entries[last].height;
-            index = last + 1;
+            top = placed->top + m_entries[placed->last].height;
+            index = placed->last + 1;
             block = document()->findBlockByNumber(int(index));
             continue;
         }

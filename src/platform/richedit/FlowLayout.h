@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -106,6 +107,15 @@ private:
     void reportSize() const;
     void askForTheToolkit();
 
+    // A laid-out table of the page: its blocks, and the top of its space.
+    struct PlacedTable {
+        QTextTable *table = nullptr;
+        const flow::TableLayout *layout = nullptr;
+        std::size_t first = 0;
+        std::size_t last = 0;
+        std::int64_t top = 0;
+    };
+    std::optional<PlacedTable> placedTableAt(const QTextBlock &block) const;
     QTextTable *tableAt(const QTextBlock &block) const;
     std::pair<std::size_t, std::size_t> blocksOf(const QTextTable &table) const;
     flow::TableLayout *tableLayout(const QTextTable *table) const;
